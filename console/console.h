@@ -1,0 +1,130 @@
+// The text console: the services both programs take from their platform. A text page seen
+// through a cursor, the system timer and the console's delay, the date, running commands,
+// ending the program, working memory and the one program-wide trap for run-time errors.
+// The page cells themselves are written directly by the screen layer through page().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/cells.h"
+#include "console/platform.h"
+
+namespace console {
+
+// ---- Running a program on a platform ----------------------------------------------------
+
+// Runs `program` with `platform` as the console's platform and returns the exit code:
+// 0 when `program` returns, the code given to endprog/runcmd, or 1 after an error without
+// a handler. The virtual console ends a run this way too when its script is used up.
+int run(Platform& platform, const std::function<void()>& program);
+
+// Thrown to leave the program; caught by run(). Never caught anywhere else.
+struct ProgramEnd {
+  int code = 0;
+};
+
+// Thrown by a test platform when its script is used up; run() then returns kScriptEnd.
+struct ScriptEnd {};
+inline constexpr int kScriptEnd = -1000;
+
+// ---- The text page and the text cursor ----------------------------------------------------
+
+Page& page();                         // the text memory of the active page
+Cell& cellat(int row, int col);       // 1-based; caller keeps inside the page
+int cursorrow();
+int cursorcol();
+bool cursorvisible();
+void setcursorpos(int row, int col);  // for the input field; no range error
+
+// ---- Cursor output --------------------------------------------------------------------------
+
+void cls();
+void locate(std::optional<int> row, std::optional<int> col);  // error 5 out of range
+void color(std::optional<int> fg, std::optional<int> bg);     // error 5 out of range
+uint8_t textattr();
+void print(std::string_view text);  // code page 437 bytes
+void newline();
+void cursor(int visible);
+
+// ---- Timer and waiting ------------------------------------------------------------------------
+
+uint32_t ticks();
+void delay(double seconds);  // 0..86400, else error 5; keys typed meanwhile stay pending
+
+// Waiting for input (the key loops' only way to sleep). Both send the frame first.
+// waitevent blocks until an input event (or the tick deadline) and feeds the key queue and
+// the mouse driver; pumpevents takes in what is there without blocking.
+void waitevent(uint32_t deadline = kNoDeadline);
+void pumpevents();
+
+// ---- The keyboard queue (as the PC keeps it: at most 15 pending keys) ---------------------------
+
+inline constexpr int kQueueSize = 15;
+bool keypending();
+uint16_t keypeek();
+// Removes the first key; `shift` receives the shift flags that came with it.
+uint16_t keyremove(uint8_t* shift = nullptr);
+bool keyappend(uint16_t key, uint8_t shift = 0);  // false when full
+void keyprepend(uint16_t key, uint8_t shift = 0);  // ahead of all others; drops the last if full
+void keyclear();
+int keycount();
+uint8_t shiftstate();  // flags of the key most recently removed
+
+// ---- The mouse driver -------------------------------------------------------------------------
+// Positions are in driver units, 8 a cell: column = x / 8 + 1, row = y / 8 + 1.
+
+bool mousereset();  // true if a mouse is present; also shows nothing and resets the state
+bool mousepresent();
+void mouseshowcursor();
+void mousehidecursor();
+void mousecursormask(uint8_t andmask, uint8_t xormask);
+void mousecursorchar(uint8_t ch);  // 0: keep the cell's character
+void mouseposition(int* x, int* y, int* buttons);  // buttons: bit 0 left, 1 right, 2 middle
+// Press information of one button (0 left, 1 right): press count since the last call (then
+// reset), position of the last press, and whether the button is down now.
+bool mousepressinfo(int button, int* count, int* x, int* y);
+void mouserange(int xmin, int xmax, int ymin, int ymax);
+
+// ---- Date, commands, end ---------------------------------------------------------------------
+
+std::string datetext();  // MM-DD-YYYY
+
+// The command interpreter that shell and runcmd use (the platform has no COMSPEC). It gets
+// the command line and returns the interpreter's exit code; it may call execprogram.
+using Interpreter = std::function<int(std::string_view)>;
+void setinterpreter(Interpreter interpreter);
+void shell(std::string_view cmdline);          // error 5 without an interpreter
+[[noreturn]] void runcmd(std::string_view cmdline);
+[[noreturn]] void endprog();
+
+// Ends this program and runs the program file `path` in its place, with the terminal
+// restored; the exit code of `path` becomes ours. Returns false if it cannot be started.
+bool execprogram(const std::string& path);
+
+// Output of commands run by the interpreter: written through the cursor, like the DOS
+// interpreter's messages.
+void shellprint(std::string_view text);
+
+// ---- Working memory ------------------------------------------------------------------------------
+
+std::unique_ptr<uint8_t[]> getblock(size_t size);  // nullptr when there is no memory
+
+// ---- Run-time errors -----------------------------------------------------------------------------
+
+// A run-time error with its number. With a handler installed it is thrown as RuntimeError
+// to the handler (a catch around the program's restart loop); otherwise the console's own
+// message is shown and the program ends with exit code 1.
+struct RuntimeError {
+  int number = 0;
+};
+void onerror(bool installed);
+[[noreturn]] void raiseerror(int number);
+void resume();  // clears error active; error 20 if none is active
+bool erroractive();
+
+}  // namespace console

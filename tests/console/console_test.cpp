@@ -1,0 +1,224 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/keymap.h"
+#include "console/virtualconsole.h"
+
+namespace console {
+namespace {
+
+// Runs `program` on a fresh virtual console and returns its exit code.
+int runon(VirtualConsole& vc, const std::function<void()>& program) { return run(vc, program); }
+
+TEST(Console, ClsFillsThePageInTheTextAttribute) {
+  VirtualConsole vc;
+  runon(vc, [] {
+    color(15, 1);
+    locate(7, 7);
+    cls();
+    for (const Cell& c : page()) ASSERT_EQ(c, (Cell{' ', 0x1F}));
+    EXPECT_EQ(cursorrow(), 1);
+    EXPECT_EQ(cursorcol(), 1);
+  });
+}
+
+TEST(Console, ColorKeepsOmittedPartsAndMapsBrightForegrounds) {
+  struct Case {
+    std::optional<int> fg, bg;
+    uint8_t expected;
+  } cases[] = {
+      {15, 1, 0x1F},
+      {14, std::nullopt, 0x1E},  // after 15/1 the background stays blue
+      {std::nullopt, 9, 0x1E},   // background 9 is blue, not bright
+      {20, std::nullopt, 0x94},  // 16..31: bit 7 set
+      {3, std::nullopt, 0x13},   // 0..15 clears bit 7 again
+  };
+  VirtualConsole vc;
+  runon(vc, [&] {
+    for (const Case& c : cases) {
+      color(c.fg, c.bg);
+      EXPECT_EQ(textattr(), c.expected);
+    }
+  });
+}
+
+TEST(Console, OutOfRangeArgumentsAreError5) {
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  } cases[] = {
+      {"locate 26,1", [] { locate(26, 1); }},
+      {"locate 1,0", [] { locate(1, 0); }},
+      {"color 32", [] { color(32, std::nullopt); }},
+      {"color bg 16", [] { color(std::nullopt, 16); }},
+      {"delay -1", [] { delay(-1); }},
+      {"delay 86401", [] { delay(86401); }},
+  };
+  for (const Case& c : cases) {
+    VirtualConsole vc;
+    int number = 0;
+    runon(vc, [&] {
+      onerror(true);
+      try {
+        c.call();
+      } catch (const RuntimeError& e) {
+        number = e.number;
+        resume();
+      }
+    });
+    EXPECT_EQ(number, 5) << c.what;
+  }
+}
+
+TEST(Console, LocateAcceptsTheLastCell) {
+  VirtualConsole vc;
+  EXPECT_EQ(runon(vc, [] { locate(25, 80); }), 0);
+}
+
+TEST(Console, ErrorWithoutHandlerEndsWithTheConsolesMessage) {
+  VirtualConsole vc;
+  EXPECT_EQ(runon(vc, [] { locate(0, 0); }), 1);
+  EXPECT_NE(vc.endmessage().find("Laufzeitfehler 5"), std::string::npos);
+}
+
+TEST(Console, ResumeWithoutErrorIsError20AndAnErrorInTheHandlerEnds) {
+  VirtualConsole vc;
+  int number = 0;
+  runon(vc, [&] {
+    onerror(true);
+    try {
+      resume();
+    } catch (const RuntimeError& e) {
+      number = e.number;
+      locate(99, 99);  // while error active: the console's message and the end
+    }
+  });
+  EXPECT_EQ(number, 20);
+  EXPECT_NE(vc.endmessage().find("Laufzeitfehler 5"), std::string::npos);
+}
+
+TEST(Console, PrintWrapsAfterColumn80AndNewlineScrollsFromRow24) {
+  VirtualConsole vc;
+  runon(vc, [] {
+    locate(10, 80);
+    print("AB");
+    EXPECT_EQ(cellat(10, 80).ch, 'A');
+    EXPECT_EQ(cellat(11, 1).ch, 'B');
+    EXPECT_EQ(cursorcol(), 2);
+
+    locate(15, 5);
+    newline();
+    EXPECT_EQ(cursorrow(), 16);
+    EXPECT_EQ(cursorcol(), 1);
+
+    cellat(2, 1).ch = 'X';
+    cellat(25, 1).ch = 'Z';
+    locate(24, 1);
+    newline();
+    EXPECT_EQ(cellat(1, 1).ch, 'X');  // row 2 moved up
+    EXPECT_EQ(cellat(24, 1).ch, ' ');
+    EXPECT_EQ(cellat(25, 1).ch, 'Z');  // row 25 never scrolls
+    EXPECT_EQ(cursorrow(), 24);
+
+    locate(25, 3);
+    newline();
+    EXPECT_EQ(cursorrow(), 24);
+  });
+}
+
+TEST(Console, DelayCountsRoundedTicksAndKeepsKeysPending) {
+  VirtualConsole vc;
+  vc.key(key::Enter);
+  runon(vc, [] {
+    uint32_t start = ticks();
+    delay(3);
+    EXPECT_EQ(ticks() - start, 55u);
+    start = ticks();
+    delay(0);
+    EXPECT_EQ(ticks(), start);
+    EXPECT_FALSE(keypending());
+  });
+}
+
+TEST(Console, DatetextIsMonthDayYear) {
+  VirtualConsole vc;
+  vc.settoday(1991, 12, 24);
+  runon(vc, [] { EXPECT_EQ(datetext(), "12-24-1991"); });
+}
+
+TEST(Console, KeyQueueHoldsFifteenAndPrependWrapsAround) {
+  VirtualConsole vc;
+  runon(vc, [] {
+    for (int i = 0; i < 20; ++i) keyappend(static_cast<uint16_t>(i + 1));
+    EXPECT_EQ(keycount(), kQueueSize);
+    for (int i = 0; i < 14; ++i) keyremove();
+    keyappend(100);
+    keyprepend(99);  // storage wraps: head moves back over the ring's start
+    EXPECT_EQ(keyremove(), 99);
+    EXPECT_EQ(keyremove(), 15);
+    EXPECT_EQ(keyremove(), 100);
+    EXPECT_FALSE(keypending());
+  });
+}
+
+TEST(Console, ScriptFeedsWaitsAndEndsTheRunCleanly) {
+  VirtualConsole vc;
+  std::vector<uint16_t> seen;
+  vc.key(key::Esc).check([&] { EXPECT_EQ(seen.size(), 1u); }).key(key::Enter);
+  int code = runon(vc, [&] {
+    for (;;) {
+      waitevent();
+      while (keypending()) seen.push_back(keyremove());
+    }
+  });
+  EXPECT_EQ(code, kScriptEnd);
+  EXPECT_EQ(seen, (std::vector<uint16_t>{key::Esc, key::Enter}));
+}
+
+TEST(Console, MousePressesAreCountedAndClampedToTheRange) {
+  VirtualConsole vc;
+  vc.press(5, 10).release(5, 10).move(30, 90);
+  runon(vc, [] {
+    ASSERT_TRUE(mousereset());
+    waitevent();
+    int count = 0, x = 0, y = 0;
+    EXPECT_TRUE(mousepressinfo(0, &count, &x, &y));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(x, 72);
+    EXPECT_EQ(y, 32);
+    waitevent();
+    EXPECT_FALSE(mousepressinfo(0, &count, nullptr, nullptr));
+    EXPECT_EQ(count, 0);  // reset when read
+    mouserange(0, 79 * 8, 0, 24 * 8);
+    waitevent();
+    int buttons = 0;
+    mouseposition(&x, &y, &buttons);
+    EXPECT_EQ(x, 79 * 8);
+    EXPECT_EQ(y, 24 * 8);
+    EXPECT_EQ(buttons, 0);
+  });
+}
+
+TEST(Console, ShellNeedsAnInterpreterAndKeepsTheCursor) {
+  VirtualConsole vc;
+  EXPECT_EQ(runon(vc, [] { shell("dir"); }), 1);
+  VirtualConsole vc2;
+  std::string seen;
+  runon(vc2, [&] {
+    setinterpreter([&](std::string_view cmd) {
+      seen = cmd;
+      shellprint("Fehler\n");
+      return 0;
+    });
+    locate(5, 5);
+    shell("md X");
+    EXPECT_EQ(cursorrow(), 5);
+    EXPECT_EQ(cursorcol(), 5);
+    EXPECT_EQ(cellat(5, 5).ch, 'F');
+  });
+  EXPECT_EQ(seen, "md X");
+}
+
+}  // namespace
+}  // namespace console
