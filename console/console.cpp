@@ -60,15 +60,22 @@ State& st() {
   return state;
 }
 
-Platform& platform() { return *st().platform; }
+Platform& platform() {
+  return *st().platform;
+}
 
 const char* errortext(int number) {
   switch (number) {
-    case 5: return "Unzulässiger Funktionsaufruf";
-    case 7: return "Nicht genügend Speicher";
-    case 19: return "RESUME fehlt";
-    case 20: return "RESUME ohne Fehler";
-    default: return "Unbekannter Fehler";
+    case 5:
+      return "Unzulässiger Funktionsaufruf";
+    case 7:
+      return "Nicht genügend Speicher";
+    case 19:
+      return "RESUME fehlt";
+    case 20:
+      return "RESUME ohne Fehler";
+    default:
+      return "Unbekannter Fehler";
   }
 }
 
@@ -80,7 +87,9 @@ const char* errortext(int number) {
   throw ProgramEnd{1};
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 
 void deliver() {
   State& s = st();
@@ -165,11 +174,21 @@ int run(Platform& p, const std::function<void()>& program) {
 
 // ---- Page and cursor ----
 
-Page& page() { return st().page; }
-Cell& cellat(int row, int col) { return st().page[(row - 1) * kCols + (col - 1)]; }
-int cursorrow() { return st().row; }
-int cursorcol() { return st().col; }
-bool cursorvisible() { return st().cursorvisible; }
+Page& page() {
+  return st().page;
+}
+Cell& cellat(int row, int col) {
+  return st().page[(row - 1) * kCols + (col - 1)];
+}
+int cursorrow() {
+  return st().row;
+}
+int cursorcol() {
+  return st().col;
+}
+bool cursorvisible() {
+  return st().cursorvisible;
+}
 void setcursorpos(int row, int col) {
   st().row = clamp(row, 1, kRows);
   st().col = clamp(col, 1, kCols);
@@ -201,7 +220,9 @@ void color(std::optional<int> fg, std::optional<int> bg) {
   st().attr = a;
 }
 
-uint8_t textattr() { return st().attr; }
+uint8_t textattr() {
+  return st().attr;
+}
 
 void print(std::string_view text) {
   State& s = st();
@@ -224,11 +245,15 @@ void newline() {
   s.row = kRows - 1;
 }
 
-void cursor(int visible) { st().cursorvisible = visible != 0; }
+void cursor(int visible) {
+  st().cursorvisible = visible != 0;
+}
 
 // ---- Timer and waiting ----
 
-uint32_t ticks() { return platform().ticks(); }
+uint32_t ticks() {
+  return platform().ticks();
+}
 
 void delay(double seconds) {
   if (!(seconds >= 0 && seconds <= 86400)) raiseerror(5);
@@ -255,9 +280,13 @@ void pumpevents() {
 
 // ---- Keyboard queue ----
 
-bool keypending() { return st().count > 0; }
+bool keypending() {
+  return st().count > 0;
+}
 
-uint16_t keypeek() { return st().count ? st().queue[st().head].code : 0; }
+uint16_t keypeek() {
+  return st().count ? st().queue[st().head].code : 0;
+}
 
 uint16_t keyremove(uint8_t* shift) {
   State& s = st();
@@ -286,9 +315,15 @@ void keyprepend(uint16_t code, uint8_t shift) {
   ++s.count;
 }
 
-void keyclear() { st().count = 0; }
-int keycount() { return st().count; }
-uint8_t shiftstate() { return st().lastshift; }
+void keyclear() {
+  st().count = 0;
+}
+int keycount() {
+  return st().count;
+}
+uint8_t shiftstate() {
+  return st().lastshift;
+}
 
 // ---- Mouse driver ----
 
@@ -302,22 +337,30 @@ bool mousereset() {
   return s.mouse;
 }
 
-bool mousepresent() { return st().mouse; }
-void mouseshowcursor() { st().mouseshown = true; }
-void mousehidecursor() { st().mouseshown = false; }
+bool mousepresent() {
+  return st().mouse;
+}
+void mouseshowcursor() {
+  st().mouseshown = true;
+}
+void mousehidecursor() {
+  st().mouseshown = false;
+}
 void mousecursormask(uint8_t andmask, uint8_t xormask) {
   st().mouseand = andmask;
   st().mousexor = xormask;
 }
-void mousecursorchar(uint8_t ch) { st().mousechar = ch; }
+void mousecursorchar(uint8_t ch) {
+  st().mousechar = ch;
+}
 
 void mouseposition(int* x, int* y, int* buttons) {
   const State& s = st();
   if (x) *x = s.mx;
   if (y) *y = s.my;
   if (buttons) {
-    *buttons = (s.buttons[0].down ? 1 : 0) | (s.buttons[1].down ? 2 : 0) |
-               (s.buttons[2].down ? 4 : 0);
+    *buttons =
+        (s.buttons[0].down ? 1 : 0) | (s.buttons[1].down ? 2 : 0) | (s.buttons[2].down ? 4 : 0);
   }
 }
 
@@ -341,6 +384,12 @@ void mouserange(int xmin, int xmax, int ymin, int ymax) {
   s.my = clamp(s.my, ymin, ymax);
 }
 
+// ---- Display ----
+
+int adapterclass() {
+  return platform().adapterclass();
+}
+
 // ---- Date, commands, end ----
 
 std::string datetext() {
@@ -351,7 +400,9 @@ std::string datetext() {
   return buf;
 }
 
-void setinterpreter(Interpreter interpreter) { st().interpreter = std::move(interpreter); }
+void setinterpreter(Interpreter interpreter) {
+  st().interpreter = std::move(interpreter);
+}
 
 void shell(std::string_view cmdline) {
   State& s = st();
@@ -370,7 +421,9 @@ void runcmd(std::string_view cmdline) {
   throw ProgramEnd{s.interpreter(cmdline)};
 }
 
-void endprog() { throw ProgramEnd{0}; }
+void endprog() {
+  throw ProgramEnd{0};
+}
 
 bool execprogram(const std::string& path) {
   platform().present(frame());
@@ -397,7 +450,9 @@ std::unique_ptr<uint8_t[]> getblock(size_t size) {
 
 // ---- Run-time errors ----
 
-void onerror(bool installed) { st().handler = installed; }
+void onerror(bool installed) {
+  st().handler = installed;
+}
 
 void raiseerror(int number) {
   State& s = st();
@@ -411,6 +466,8 @@ void resume() {
   st().erroractive = false;
 }
 
-bool erroractive() { return st().erroractive; }
+bool erroractive() {
+  return st().erroractive;
+}
 
 }  // namespace console

@@ -34,8 +34,8 @@ inline constexpr int kScriptEnd = -1000;
 
 // ---- The text page and the text cursor ----------------------------------------------------
 
-Page& page();                         // the text memory of the active page
-Cell& cellat(int row, int col);       // 1-based; caller keeps inside the page
+Page& page();                    // the text memory of the active page
+Cell& cellat(int row, int col);  // 1-based; caller keeps inside the page
 int cursorrow();
 int cursorcol();
 bool cursorvisible();
@@ -69,7 +69,7 @@ bool keypending();
 uint16_t keypeek();
 // Removes the first key; `shift` receives the shift flags that came with it.
 uint16_t keyremove(uint8_t* shift = nullptr);
-bool keyappend(uint16_t key, uint8_t shift = 0);  // false when full
+bool keyappend(uint16_t key, uint8_t shift = 0);   // false when full
 void keyprepend(uint16_t key, uint8_t shift = 0);  // ahead of all others; drops the last if full
 void keyclear();
 int keycount();
@@ -83,12 +83,16 @@ bool mousepresent();
 void mouseshowcursor();
 void mousehidecursor();
 void mousecursormask(uint8_t andmask, uint8_t xormask);
-void mousecursorchar(uint8_t ch);  // 0: keep the cell's character
+void mousecursorchar(uint8_t ch);                  // 0: keep the cell's character
 void mouseposition(int* x, int* y, int* buttons);  // buttons: bit 0 left, 1 right, 2 middle
 // Press information of one button (0 left, 1 right): press count since the last call (then
 // reset), position of the last press, and whether the button is down now.
 bool mousepressinfo(int button, int* count, int* x, int* y);
 void mouserange(int xmin, int xmax, int ymin, int ymax);
+
+// ---- The display ----------------------------------------------------------------------------
+
+int adapterclass();  // 0 none, 1 monochrome, 2 CGA, 3 EGA, 4 VGA, as the platform reports
 
 // ---- Date, commands, end ---------------------------------------------------------------------
 
@@ -98,7 +102,7 @@ std::string datetext();  // MM-DD-YYYY
 // the command line and returns the interpreter's exit code; it may call execprogram.
 using Interpreter = std::function<int(std::string_view)>;
 void setinterpreter(Interpreter interpreter);
-void shell(std::string_view cmdline);          // error 5 without an interpreter
+void shell(std::string_view cmdline);  // error 5 without an interpreter
 [[noreturn]] void runcmd(std::string_view cmdline);
 [[noreturn]] void endprog();
 
@@ -110,11 +114,13 @@ bool execprogram(const std::string& path);
 // interpreter's messages.
 void shellprint(std::string_view text);
 
-// ---- Working memory ------------------------------------------------------------------------------
+// ---- Working memory
+// ------------------------------------------------------------------------------
 
 std::unique_ptr<uint8_t[]> getblock(size_t size);  // nullptr when there is no memory
 
-// ---- Run-time errors -----------------------------------------------------------------------------
+// ---- Run-time errors
+// -----------------------------------------------------------------------------
 
 // A run-time error with its number. With a handler installed it is thrown as RuntimeError
 // to the handler (a catch around the program's restart loop); otherwise the console's own

@@ -38,15 +38,35 @@ uint16_t charkey(uint8_t ch) {
     scan = kAsciiScan[ch - 0x20];
   } else {
     switch (ch) {
-      case 0x84: case 0x8E: scan = 0x28; break;  // ä Ä: the key right of ö
-      case 0x94: case 0x99: scan = 0x27; break;  // ö Ö
-      case 0x81: case 0x9A: scan = 0x1A; break;  // ü Ü
-      case 0xE1: scan = 0x0C; break;             // ß
-      case 0x0D: scan = 0x1C; break;
-      case 0x1B: scan = 0x01; break;
-      case 0x09: scan = 0x0F; break;
-      case 0x08: scan = 0x0E; break;
-      default: break;
+      case 0x84:
+      case 0x8E:
+        scan = 0x28;
+        break;  // ä Ä: the key right of ö
+      case 0x94:
+      case 0x99:
+        scan = 0x27;
+        break;  // ö Ö
+      case 0x81:
+      case 0x9A:
+        scan = 0x1A;
+        break;  // ü Ü
+      case 0xE1:
+        scan = 0x0C;
+        break;  // ß
+      case 0x0D:
+        scan = 0x1C;
+        break;
+      case 0x1B:
+        scan = 0x01;
+        break;
+      case 0x09:
+        scan = 0x0F;
+        break;
+      case 0x08:
+        scan = 0x0E;
+        break;
+      default:
+        break;
     }
   }
   return static_cast<uint16_t>(scan << 8 | ch);
@@ -58,7 +78,9 @@ uint16_t ctrlkey(char upper) {
   return static_cast<uint16_t>(scan << 8 | (upper - 'A' + 1));
 }
 
-uint16_t altkey(char upper) { return static_cast<uint16_t>(letterscan(upper) << 8); }
+uint16_t altkey(char upper) {
+  return static_cast<uint16_t>(letterscan(upper) << 8);
+}
 
 uint16_t fkey(int n, uint8_t shift) {
   if (n < 1 || n > 10) return 0;

@@ -7,7 +7,9 @@
 
 namespace console {
 
-VirtualConsole::VirtualConsole() { settoday(1991, 12, 24); }
+VirtualConsole::VirtualConsole() {
+  settoday(1991, 12, 24);
+}
 VirtualConsole::~VirtualConsole() = default;
 
 VirtualConsole& VirtualConsole::key(uint16_t code, uint8_t shift) {
@@ -51,8 +53,7 @@ VirtualConsole& VirtualConsole::move(int row, int col) {
 }
 
 VirtualConsole& VirtualConsole::press(int row, int col, int button) {
-  script_.push_back(
-      Step{Step::Event, mouseevent(Event::MousePress, row, col, button), {}, 0, {}});
+  script_.push_back(Step{Step::Event, mouseevent(Event::MousePress, row, col, button), {}, 0, {}});
   return *this;
 }
 

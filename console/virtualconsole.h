@@ -26,14 +26,14 @@ class VirtualConsole : public Platform {
   // ---- The script (each call appends one step; all return *this to chain) ----
   VirtualConsole& key(uint16_t code, uint8_t shift = 0);
   VirtualConsole& keys(std::initializer_list<uint16_t> codes);
-  VirtualConsole& type(std::string_view cp437);     // each byte as its key (console::charkey)
+  VirtualConsole& type(std::string_view cp437);      // each byte as its key (console::charkey)
   VirtualConsole& bytes(std::string_view terminal);  // raw terminal input through the decoder
   VirtualConsole& move(int row, int col);            // the mouse to a cell
   VirtualConsole& press(int row, int col, int button = 0);
   VirtualConsole& release(int row, int col, int button = 0);
   VirtualConsole& click(int row, int col, int button = 0);  // press, then release
-  VirtualConsole& ticks(uint32_t n);  // the timer advances by n ticks
-  VirtualConsole& check(std::function<void()> fn);  // runs when the program next waits
+  VirtualConsole& ticks(uint32_t n);                        // the timer advances by n ticks
+  VirtualConsole& check(std::function<void()> fn);          // runs when the program next waits
   VirtualConsole& fault(int number);  // a run-time error raised inside the next wait
 
   // ---- Settings (before the run) ----
@@ -42,11 +42,11 @@ class VirtualConsole : public Platform {
   void settoday(int year, int month, int day);
 
   // ---- What the run did ----
-  int waits() const { return waits_; }          // how often the program waited for input
+  int waits() const { return waits_; }  // how often the program waited for input
   uint32_t now() const { return ticks_; }
   bool scriptdone() const { return script_.empty(); }
   const std::vector<std::string>& execs() const { return execs_; }  // programs run in our place
-  const std::string& endmessage() const { return endmessage_; }    // the console's last word
+  const std::string& endmessage() const { return endmessage_; }     // the console's last word
   const Frame& lastframe() const { return frame_; }                 // as last presented
 
   // Platform

@@ -9,7 +9,9 @@ namespace console {
 namespace {
 
 // Runs `program` on a fresh virtual console and returns its exit code.
-int runon(VirtualConsole& vc, const std::function<void()>& program) { return run(vc, program); }
+int runon(VirtualConsole& vc, const std::function<void()>& program) {
+  return run(vc, program);
+}
 
 TEST(Console, ClsFillsThePageInTheTextAttribute) {
   VirtualConsole vc;

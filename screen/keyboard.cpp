@@ -1,0 +1,62 @@
+#include "screen/keyboard.h"
+
+#include "console/console.h"
+#include "console/keymap.h"
+
+namespace screen {
+
+namespace {
+struct State {
+  uint16_t last = 0;  // the key most recently removed from the queue
+  bool any = false;
+};
+State& st() {
+  static State state;
+  return state;
+}
+}  // namespace
+
+uint16_t waitkey(uint8_t* shift) {
+  while (!console::keypending()) console::waitevent();
+  uint8_t flags = 0;
+  uint16_t key = console::keyremove(&flags);
+  // A character typed as a number on the keypad with Alt has scan code 0; Alt is reported
+  // although it is no longer down.
+  if ((key >> 8) == 0) flags |= console::shiftflag::Alt;
+  st().last = key;
+  st().any = true;
+  if (shift) *shift = flags;
+  return key;
+}
+
+void stuffkeys(const uint16_t* keys, int count) {
+  console::keyclear();
+  if (count > console::kQueueSize) count = console::kQueueSize;
+  for (int i = 0; i < count; ++i) console::keyappend(keys[i]);
+}
+
+void stuffkeys(std::initializer_list<uint16_t> keys) {
+  stuffkeys(keys.begin(), static_cast<int>(keys.size()));
+}
+
+// Before any key has been read the result is 0.
+uint16_t lastkey() {
+  uint16_t key = st().last;
+  uint8_t ch = key & 0xFF;
+  if (ch >= 1 && ch <= 127) return ch;
+  return key >> 8;
+}
+
+void unreadkey() {
+  if (st().any) console::keyprepend(st().last);
+}
+
+void flushkeys() {
+  console::keyclear();
+}
+
+void keyboardreset() {
+  st() = State{};
+}
+
+}  // namespace screen

@@ -1,0 +1,41 @@
+// The mouse and the click areas: a left click in a rectangle of the click-area table becomes
+// a key in the key queue; a held button repeats; scroll bars with a draggable thumb. Without
+// a mouse every operation is a no-op and the tests are false.
+#pragma once
+
+#include <cstdint>
+
+#include "console/truth.h"
+
+namespace screen {
+
+void mousesetup();  // the mouse part of scrinit
+bool hasmouse();
+
+void mouseon();
+void mouseoff();
+console::truth leftdown();
+console::truth rightdown();
+void pressinfo(int* row, int* col, int* count);
+void mousepos(int* row, int* col);
+void mousebox(int row, int col, int height, int width);
+void mousefull();
+
+int areacount();
+void setareas(int count);
+void addarea(int row, int col, int height, int width, int ch, int scan);
+void dropareas(int count);
+
+struct ClickArea {
+  int row = 0, col = 0, height = 0, width = 0;
+  uint16_t key = 0;
+};
+ClickArea getarea(int number);  // 1-based
+
+console::truth pollinput(int n);
+
+void scrollbar(int row, int col, int length, int orientation, int* track);
+void setthumb(int track, int percentage);
+int thumbpos();
+
+}  // namespace screen
