@@ -1,46 +1,665 @@
-// Minimal decoder: printable ASCII, Enter, Tab, Backspace and a lone ESC. The full decoder
-// replaces this file.
 #include "console/keydecoder.h"
 
+#include <cstdlib>
+
+#include "console/cp437.h"
 #include "console/keymap.h"
 
 namespace console {
 
-void KeyDecoder::feed(std::string_view bytes, std::vector<Event>& out) {
-  for (char c : bytes) {
-    auto b = static_cast<uint8_t>(c);
-    if (!held_.empty()) {
-      held_.clear();
-      Event ev;
-      ev.key = charkey(b);
-      if (b >= 'a' && b <= 'z') ev.key = altkey(static_cast<char>(b - 32));
-      ev.shift = shiftflag::Alt;
-      out.push_back(ev);
-      continue;
+namespace {
+
+// xterm modifier bits (the parameter minus 1).
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+
+// Keys that arrive as sequences, before they become PC key codes.
+enum class Named : uint8_t {
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PgUp,
+  PgDn,
+  Insert,
+  Delete,  // navigation
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Tab,
+  Enter,
+  Backspace,
+  Esc,
+};
+
+// PC scan codes of the navigation keys: plain (also with Shift), with Ctrl, with Alt.
+struct NavCodes {
+  uint8_t plain, ctrl, alt;
+};
+constexpr NavCodes kNav[] = {
+    {0x48, 0x8D, 0x98}, {0x50, 0x91, 0xA0}, {0x4B, 0x73, 0x9B}, {0x4D, 0x74, 0x9D},
+    {0x47, 0x77, 0x97}, {0x4F, 0x75, 0x9F}, {0x49, 0x84, 0x99}, {0x51, 0x76, 0xA1},
+    {0x52, 0x92, 0xA2}, {0x53, 0x93, 0xA3},
+};
+
+uint8_t shiftflags(int mods) {
+  uint8_t s = 0;
+  if (mods & kShift) s |= shiftflag::LeftShift;
+  if (mods & kCtrl) s |= shiftflag::Ctrl;
+  if (mods & (kAlt | kMeta)) s |= shiftflag::Alt;
+  return s;
+}
+
+void push(std::vector<Event>& out, uint16_t code, int mods) {
+  Event ev;
+  ev.key = code;
+  ev.shift = shiftflags(mods);
+  out.push_back(ev);
+}
+
+void named(Named k, int mods, std::vector<Event>& out) {
+  bool alt = mods & (kAlt | kMeta), ctrl = mods & kCtrl, shift = mods & kShift;
+  auto n = static_cast<int>(k);
+  uint16_t code = 0;
+  if (k <= Named::Delete) {
+    const NavCodes& c = kNav[n];
+    code = static_cast<uint16_t>((alt ? c.alt : ctrl ? c.ctrl : c.plain) << 8);
+  } else if (k <= Named::F10) {
+    code = fkey(n - static_cast<int>(Named::F1) + 1, shiftflags(mods));
+  } else if (k <= Named::F12) {
+    int i = k == Named::F11 ? 0 : 1;
+    code = static_cast<uint16_t>((alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + i) << 8;
+  } else if (k == Named::Tab) {
+    code = alt ? 0xA500 : ctrl ? 0x9400 : shift ? key::ShiftTab : key::Tab;
+  } else if (k == Named::Enter) {
+    code = alt ? 0x1C00 : ctrl ? 0x1C0A : key::Enter;
+  } else if (k == Named::Backspace) {
+    code = alt ? 0x0E00 : ctrl ? 0x0E7F : key::Backspace;
+  } else {
+    code = alt ? 0x0100 : key::Esc;
+  }
+  push(out, code, mods);
+}
+
+bool shiftedascii(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return true;
+  for (const char* p = "~!@#$%^&*()_+{}|:\"<>?"; *p; ++p) {
+    if (*p == static_cast<char>(c)) return true;
+  }
+  return false;
+}
+
+// A typed code page 437 character, with the modifiers that came with it.
+void character(uint8_t c, int mods, std::vector<Event>& out) {
+  if (c < 0x80 && shiftedascii(c)) mods |= kShift;
+  uint16_t code = charkey(c);
+  if (mods & (kAlt | kMeta)) {
+    uint8_t scan = static_cast<uint8_t>(code >> 8);
+    if (c >= '1' && c <= '9') {
+      scan = static_cast<uint8_t>(0x78 + (c - '1'));
+    } else if (c == '0') {
+      scan = 0x81;
+    } else if (c == '-') {
+      scan = 0x82;
+    } else if (c == '=') {
+      scan = 0x83;
     }
-    if (b == 0x1B) {
-      held_.push_back(c);
-      continue;
-    }
-    Event ev;
-    if (b == '\r' || b == '\n') {
-      ev.key = key::Enter;
-    } else if (b == 0x7F || b == 0x08) {
-      ev.key = key::Backspace;
-    } else {
-      ev.key = charkey(b);
-    }
-    out.push_back(ev);
+    // Alt gives the key's scan code without a character; keys without one keep theirs.
+    if (scan != 0) code = static_cast<uint16_t>(scan << 8);
+  } else if (mods & kCtrl) {
+    char up = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (up >= 'A' && up <= 'Z') code = ctrlkey(up);
+  }
+  push(out, code, mods);
+}
+
+// A C0 control byte as a key (ESC excluded).
+void control(uint8_t b, int mods, std::vector<Event>& out) {
+  switch (b) {
+    case 0x0D:
+    case 0x0A:
+      return named(Named::Enter, mods, out);
+    case 0x09:
+      return named(Named::Tab, mods, out);
+    case 0x08:
+    case 0x7F:
+      return named(Named::Backspace, mods, out);
+    case 0x00:
+      return push(out, 0x0300, mods | kCtrl);
+    case 0x1C:
+      return push(out, 0x2B1C, mods | kCtrl);
+    case 0x1D:
+      return push(out, 0x1B1D, mods | kCtrl);
+    case 0x1E:
+      return push(out, 0x071E, mods | kCtrl);
+    case 0x1F:
+      return push(out, 0x0C1F, mods | kCtrl);
+    default:
+      break;
+  }
+  char letter = static_cast<char>('A' + b - 1);
+  if (mods & (kAlt | kMeta)) {
+    push(out, altkey(letter), mods | kCtrl);
+  } else {
+    push(out, ctrlkey(letter), mods | kCtrl);
   }
 }
 
-void KeyDecoder::timeout(std::vector<Event>& out) {
-  if (held_ == "\x1b") {
-    Event ev;
-    ev.key = key::Esc;
-    out.push_back(ev);
+// The parameters of a CSI or SS3 sequence.
+struct Params {
+  uint8_t prefix = 0;  // a private marker < = > ? before the numbers, or 0
+  int n = 0;           // how many numbers
+  int v[8] = {};
+  bool bad = false;  // something the decoder does not take (sub-parameters, too many)
+  int at(int i, int dflt) const { return i < n && v[i] > 0 ? v[i] : dflt; }
+};
+
+Params parseparams(std::string_view body) {
+  Params p;
+  size_t i = 0;
+  if (!body.empty() && body[0] >= 0x3C && body[0] <= 0x3F)
+    p.prefix = static_cast<uint8_t>(body[i++]);
+  if (i == body.size()) return p;
+  p.n = 1;
+  for (; i < body.size(); ++i) {
+    char c = body[i];
+    if (c >= '0' && c <= '9') {
+      if (p.v[p.n - 1] < 100000) p.v[p.n - 1] = p.v[p.n - 1] * 10 + (c - '0');
+    } else if (c == ';') {
+      if (p.n == 8) {
+        p.bad = true;
+        return p;
+      }
+      ++p.n;
+    } else {
+      p.bad = true;  // ':' sub-parameters, markers inside, intermediates
+      return p;
+    }
   }
-  held_.clear();
+  return p;
+}
+
+// The xterm modifier parameter (1 + bits), 0 when absent.
+int modsof(int param) {
+  return param > 1 ? (param - 1) & 0x0F : 0;
+}
+
+// The key of CSI n ~ (VT220 style; also rxvt and the Linux console).
+bool tildekey(int n, Named& k) {
+  switch (n) {
+    case 1:
+    case 7:
+      k = Named::Home;
+      return true;
+    case 2:
+      k = Named::Insert;
+      return true;
+    case 3:
+      k = Named::Delete;
+      return true;
+    case 4:
+    case 8:
+      k = Named::End;
+      return true;
+    case 5:
+      k = Named::PgUp;
+      return true;
+    case 6:
+      k = Named::PgDn;
+      return true;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      k = static_cast<Named>(static_cast<int>(Named::F1) + n - 11);
+      return true;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      k = static_cast<Named>(static_cast<int>(Named::F6) + n - 17);
+      return true;
+    case 23:
+      k = Named::F11;
+      return true;
+    case 24:
+      k = Named::F12;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// rxvt sends Shift+F3..F10 as CSI 25~ .. 34~ (F1/F2 collide with xterm's F11/F12).
+bool rxvtshiftf(int n, Named& k) {
+  static constexpr int kCodes[] = {25, 26, 28, 29, 31, 32, 33, 34};
+  for (int i = 0; i < 8; ++i) {
+    if (kCodes[i] == n) {
+      k = static_cast<Named>(static_cast<int>(Named::F3) + i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Final letters shared by CSI and SS3: cursor keys, Home/End, F1-F4.
+bool letterkey(uint8_t f, Named& k) {
+  switch (f) {
+    case 'A':
+      k = Named::Up;
+      return true;
+    case 'B':
+      k = Named::Down;
+      return true;
+    case 'C':
+      k = Named::Right;
+      return true;
+    case 'D':
+      k = Named::Left;
+      return true;
+    case 'H':
+      k = Named::Home;
+      return true;
+    case 'F':
+      k = Named::End;
+      return true;
+    case 'P':
+      k = Named::F1;
+      return true;
+    case 'Q':
+      k = Named::F2;
+      return true;
+    case 'R':
+      k = Named::F3;
+      return true;
+    case 'S':
+      k = Named::F4;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// rxvt: lower-case finals are the cursor keys with Shift (CSI) or Ctrl (SS3).
+bool rxvtarrow(uint8_t f, Named& k) {
+  switch (f) {
+    case 'a':
+      k = Named::Up;
+      return true;
+    case 'b':
+      k = Named::Down;
+      return true;
+    case 'c':
+      k = Named::Right;
+      return true;
+    case 'd':
+      k = Named::Left;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::chrono::milliseconds escdelaysetting(const char* setting) {
+  constexpr std::chrono::milliseconds kDefault{25};
+  if (setting == nullptr || *setting == '\0') return kDefault;
+  long v = 0;
+  for (const char* p = setting; *p; ++p) {
+    if (*p < '0' || *p > '9') return kDefault;
+    v = v * 10 + (*p - '0');
+    if (v > 10000) return kDefault;
+  }
+  return std::chrono::milliseconds(v);
+}
+
+void KeyDecoder::feed(std::string_view bytes, std::vector<Event>& out) {
+  for (char c : bytes) byte(static_cast<uint8_t>(c), out);
+}
+
+void KeyDecoder::feedat(std::string_view bytes, Clock::time_point now, std::vector<Event>& out) {
+  if (!bytes.empty()) last_ = now;
+  feed(bytes, out);
+}
+
+bool KeyDecoder::expire(Clock::time_point now, std::vector<Event>& out) {
+  if (!pending() || now < expiry()) return false;
+  timeout(out);
+  return true;
+}
+
+void KeyDecoder::timeout(std::vector<Event>& out) {
+  bool alt = alt_;
+  State s = state_;
+  size_t len = held_.size() - (alt ? 1 : 0);  // the sequence without an ESC prefix
+  reset();
+  // A doubled ESC is two presses of Esc.
+  if (alt) named(Named::Esc, 0, out);
+  if (s == State::Esc) {
+    named(Named::Esc, 0, out);
+  } else if (s == State::Csi && len == 2) {
+    character('[', kAlt, out);  // Alt+[ typed on its own
+  } else if (s == State::Ss3 && len == 2) {
+    character('O', kAlt, out);
+  }
+  // Anything else unfinished is dropped.
+}
+
+void KeyDecoder::ground(uint8_t b, bool alt, std::vector<Event>& out) {
+  int mods = alt ? kAlt : 0;
+  if (b >= 0x20 && b < 0x7F) {
+    character(b, mods, out);
+  } else if (b < 0x20 || b == 0x7F) {
+    control(b, mods, out);
+  } else if (b >= 0xC2 && b <= 0xF4) {
+    // The start of a UTF-8 sequence.
+    state_ = State::Utf8;
+    alt_ = alt;
+    held_.push_back(static_cast<char>(b));
+    need_ = b < 0xE0 ? 1 : (b < 0xF0 ? 2 : 3);
+    cp_ = b & (b < 0xE0 ? 0x1F : (b < 0xF0 ? 0x0F : 0x07));
+  }
+  // Other bytes >= 0x80 cannot start a character: dropped.
+}
+
+void KeyDecoder::byte(uint8_t b, std::vector<Event>& out) {
+  switch (state_) {
+    case State::Ground:
+      if (b == 0x1B) {
+        state_ = State::Esc;
+        held_.push_back('\x1b');
+      } else {
+        ground(b, false, out);
+      }
+      return;
+
+    case State::Esc:
+      if (b == '[') {
+        state_ = State::Csi;
+        held_.push_back('[');
+      } else if (b == 'O') {
+        state_ = State::Ss3;
+        held_.push_back('O');
+      } else if (b == 0x1B) {
+        // ESC ESC: the first may be the Alt prefix of a sequence (rxvt); a third ESC
+        // makes the first a press of Esc.
+        if (alt_) {
+          named(Named::Esc, 0, out);
+        } else {
+          alt_ = true;
+          held_.push_back('\x1b');
+        }
+      } else {
+        // ESC and a key within the delay: Alt with that key.
+        bool doubled = alt_;
+        reset();
+        if (doubled) named(Named::Esc, 0, out);
+        ground(b, true, out);
+      }
+      return;
+
+    case State::Csi: {
+      size_t start = alt_ ? 3 : 2;  // where the parameters begin in held_
+      bool first = held_.size() == start;
+      if (first && b == '[') {
+        state_ = State::CsiBracket;
+        held_.push_back('[');
+      } else if (first && b == 'M') {
+        state_ = State::X10;
+        held_.push_back('M');
+      } else if (b >= 0x40 && b <= 0x7E) {
+        dispatchcsi(b, out);
+      } else if (b == '$') {
+        dispatchcsi(b, out);  // rxvt: the Shift form of CSI n ~
+      } else if (b >= 0x20 && b <= 0x3F) {
+        held_.push_back(static_cast<char>(b));
+        if (held_.size() > 48) {
+          state_ = State::Skip;  // far too long to be anything: drop it to its end
+          held_.resize(1);
+          alt_ = false;
+        }
+      } else {
+        // A control or a non-ASCII byte inside a sequence: the sequence is broken.
+        reset();
+        byte(b, out);
+      }
+      return;
+    }
+
+    case State::CsiBracket: {
+      // The Linux console: CSI [ A .. E are F1..F5.
+      bool alt = alt_;
+      reset();
+      if (b >= 'A' && b <= 'E') {
+        named(static_cast<Named>(static_cast<int>(Named::F1) + (b - 'A')), alt ? kAlt : 0, out);
+      } else if (b < 0x20 || b > 0x7E) {
+        byte(b, out);
+      }
+      return;
+    }
+
+    case State::Ss3:
+      if ((b >= '0' && b <= '9') || b == ';') {
+        held_.push_back(static_cast<char>(b));
+        if (held_.size() > 16) {
+          state_ = State::Skip;
+          held_.resize(1);
+          alt_ = false;
+        }
+      } else if (b >= 0x40 && b <= 0x7E) {
+        dispatchss3(b, out);
+      } else {
+        reset();
+        byte(b, out);
+      }
+      return;
+
+    case State::X10:
+      if (b < 0x20) {
+        // Report bytes are 32 and above; anything else means the report is broken.
+        reset();
+        byte(b, out);
+        return;
+      }
+      held_.push_back(static_cast<char>(b));
+      if (held_.size() == (alt_ ? 7u : 6u)) x10(out);
+      return;
+
+    case State::Utf8: {
+      bool ok = (b & 0xC0) == 0x80;
+      if (ok && held_.size() == 1 && need_ >= 2) {
+        // The second byte also rules out overlong forms, surrogates and values > 10FFFF.
+        auto lead = static_cast<uint8_t>(held_.back());
+        if ((lead == 0xE0 && b < 0xA0) || (lead == 0xED && b > 0x9F) ||
+            (lead == 0xF0 && b < 0x90) || (lead == 0xF4 && b > 0x8F)) {
+          ok = false;
+        }
+      }
+      if (!ok) {
+        reset();
+        byte(b, out);
+        return;
+      }
+      held_.push_back(static_cast<char>(b));
+      cp_ = (cp_ << 6) | (b & 0x3F);
+      if (--need_ == 0) {
+        bool alt = alt_;
+        char32_t cp = cp_;
+        reset();
+        int c = unicodetocp437(cp);
+        // Only the characters of the upper half come this way; the graphic glyphs of the
+        // control codes are not typed.
+        if (c >= 0x80) character(static_cast<uint8_t>(c), alt ? kAlt : 0, out);
+      }
+      return;
+    }
+
+    case State::Skip:
+      if (b >= 0x40 && b <= 0x7E) {
+        reset();
+      } else if (b == 0x1B) {
+        reset();
+        byte(b, out);
+      } else if (b < 0x20 || b > 0x7F) {
+        reset();
+        byte(b, out);
+      }
+      return;
+  }
+}
+
+void KeyDecoder::dispatchcsi(uint8_t final, std::vector<Event>& out) {
+  std::string_view body(held_);
+  body.remove_prefix(alt_ ? 3 : 2);
+  Params p = parseparams(body);
+  int mods = (alt_ ? kAlt : 0);
+  reset();
+  if (p.bad) return;
+
+  if (p.prefix == '<') {
+    // SGR mouse report: CSI < b ; x ; y M (press, motion) or m (release).
+    if ((final == 'M' || final == 'm') && p.n == 3) {
+      mouse(p.v[0], p.v[1], p.v[2], final == 'm', true, out);
+    }
+    return;
+  }
+  if (p.prefix != 0) return;  // replies to queries that were never sent
+
+  Named k;
+  if (letterkey(final, k)) {
+    // CSI A, CSI 1;5D: the first parameter is 1 and the second the modifier.
+    named(k, mods | modsof(p.at(1, 1)), out);
+    return;
+  }
+  switch (final) {
+    case 'Z':
+      named(Named::Tab, mods | kShift | modsof(p.at(1, 1)), out);
+      return;
+    case '~':
+    case '$':
+    case '^':
+    case '@': {
+      int n = p.at(0, 0);
+      int extra = final == '$' ? kShift : final == '^' ? kCtrl : final == '@' ? kShift | kCtrl : 0;
+      if (n == 27 && final == '~' && p.n == 3) {
+        // xterm modifyOtherKeys: CSI 27 ; modifier ; character ~
+        int ch = p.v[2];
+        int m = mods | modsof(p.v[1]);
+        if (ch == 0x1B) {
+          named(Named::Esc, m, out);
+        } else if (ch < 0x20 || ch == 0x7F) {
+          control(static_cast<uint8_t>(ch), m, out);
+        } else if (ch < 0x7F) {
+          character(static_cast<uint8_t>(ch), m & ~kShift, out);
+        } else {
+          int c = unicodetocp437(static_cast<char32_t>(ch));
+          if (c >= 0x80) character(static_cast<uint8_t>(c), m, out);
+        }
+        return;
+      }
+      if (tildekey(n, k)) {
+        named(k, mods | extra | modsof(p.at(1, 1)), out);
+      } else if (rxvtshiftf(n, k)) {
+        named(k, mods | extra | kShift | modsof(p.at(1, 1)), out);
+      }
+      return;
+    }
+    case 'M':
+      // urxvt mouse report: CSI b ; x ; y M with b offset by 32.
+      if (p.n == 3 && p.v[0] >= 32) mouse(p.v[0] - 32, p.v[1], p.v[2], false, false, out);
+      return;
+    default:
+      if (p.n == 0 && rxvtarrow(final, k)) named(k, mods | kShift, out);
+      return;  // unknown: dropped whole
+  }
+}
+
+void KeyDecoder::dispatchss3(uint8_t final, std::vector<Event>& out) {
+  std::string_view body(held_);
+  body.remove_prefix(alt_ ? 3 : 2);
+  Params p = parseparams(body);
+  int mods = (alt_ ? kAlt : 0);
+  reset();
+  if (p.bad) return;
+  // Old xterm and konsole put the modifier alone (SS3 5 P), newer ones as SS3 1;5P.
+  if (p.n > 0) mods |= modsof(p.v[p.n - 1]);
+  Named k;
+  if (letterkey(final, k)) {
+    named(k, mods, out);
+  } else if (rxvtarrow(final, k)) {
+    named(k, mods | kCtrl, out);
+  } else if (final == 'M') {
+    named(Named::Enter, mods, out);  // keypad Enter
+  } else if (final >= 'j' && final <= 'y') {
+    // The keypad in application mode: * + , - . / 0-9.
+    static constexpr char kPad[] = "*+,-./0123456789";
+    character(static_cast<uint8_t>(kPad[final - 'j']), mods, out);
+  } else if (final == 'X') {
+    character('=', mods, out);
+  }
+}
+
+void KeyDecoder::x10(std::vector<Event>& out) {
+  size_t at = alt_ ? 4 : 3;
+  int cb = static_cast<uint8_t>(held_[at]) - 32;
+  int cx = static_cast<uint8_t>(held_[at + 1]) - 32;
+  int cy = static_cast<uint8_t>(held_[at + 2]) - 32;
+  reset();
+  mouse(cb, cx, cy, false, false, out);
+}
+
+void KeyDecoder::mouse(int cb, int col, int row, bool release, bool sgr, std::vector<Event>& out) {
+  if (col < 1 || row < 1) return;  // malformed
+  if (cb & (64 | 128)) return;     // wheel and extra buttons
+  bool motion = cb & 32;
+  int btn = cb & 3;
+  // Terminal order left, middle, right; ours left, right, middle.
+  static constexpr uint8_t kButton[3] = {0, 2, 1};
+  Event ev;
+  ev.row = row;
+  ev.col = col;
+  if (motion) {
+    ev.kind = Event::MouseMove;
+    ev.button = btn == 3 ? 0 : kButton[btn];
+    out.push_back(ev);
+    return;
+  }
+  if (!sgr && btn == 3) {
+    // X10 and urxvt releases do not say which button: every held button is released.
+    ev.kind = Event::MouseRelease;
+    if (buttons_ == 0) buttons_ = 1;
+    for (uint8_t b = 0; b < 3; ++b) {
+      if (buttons_ & (1u << b)) {
+        ev.button = b;
+        out.push_back(ev);
+      }
+    }
+    buttons_ = 0;
+    return;
+  }
+  if (btn == 3) return;
+  ev.button = kButton[btn];
+  if (release) {
+    ev.kind = Event::MouseRelease;
+    buttons_ = static_cast<uint8_t>(buttons_ & ~(1u << ev.button));
+  } else {
+    ev.kind = Event::MousePress;
+    buttons_ = static_cast<uint8_t>(buttons_ | (1u << ev.button));
+  }
+  out.push_back(ev);
 }
 
 }  // namespace console

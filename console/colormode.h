@@ -1,0 +1,34 @@
+// How cell attributes become terminal colours, chosen from the environment, and the display
+// class the programs see. Pure functions of the environment, so they are tested as tables.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace console {
+
+enum class ColorMode : uint8_t {
+  Ansi16,  // the 16 ANSI colours (SGR 30-37, 90-97, 40-47, 100-107)
+  Vga24,   // the exact VGA palette as 24-bit colour
+  Mono,    // no colours: intensity, underline and reverse video as the monochrome display
+};
+
+// Looks up an environment variable; nullptr when it is not set.
+using EnvLookup = std::function<const char*(const char*)>;
+EnvLookup processenv();  // the environment of this process
+
+// KELVMARK_COLORS=ansi|vga|mono decides; otherwise NO_COLOR (set and not empty) or a
+// terminal without colours gives Mono, COLORTERM=truecolor|24bit gives Vga24, else Ansi16.
+ColorMode colormode(const EnvLookup& env);
+
+// The display adapter class 0-4: KELVMARK_DISPLAY=none|mono|cga|ega|vga decides, otherwise
+// 1 (monochrome) in Mono mode and 4 (VGA) with colours.
+int displayclass(const EnvLookup& env);
+
+// Appends the SGR sequence that switches from attribute `from` to `to`. `known` false means
+// the terminal's current rendition is unknown: the sequence then sets everything. Nothing
+// is appended when nothing visible changes.
+void appendsgr(std::string& out, ColorMode mode, uint8_t to, uint8_t from, bool known);
+
+}  // namespace console
