@@ -1,0 +1,42 @@
+#include "help/helpfind.h"
+
+#include <string>
+
+#include "console/console.h"
+#include "screen/inputfield.h"
+#include "screen/keyboard.h"
+#include "screen/textout.h"
+#include "ui/windows.h"
+
+namespace help {
+
+int helpfind(Match mode, const FindPrompt& at) {
+  const int labelcol = at.left + kLabelOffset;
+  const int fieldcol = at.left + kFieldOffset;
+  std::string_view label = mode == Match::exact ? kExactLabel : kPrefixLabel;
+  screen::puttabs(screen::celladdr(at.row, labelcol), label, static_cast<int>(label.size()), 1,
+                  at.label);
+  ui::fillarea(at.row, fieldcol, 1, kSearchLength, ' ', at.field);
+
+  int hit = -1;
+  {
+    std::string text(kSearchLength, ' ');
+    uint16_t ended = 0;
+    do {
+      screen::inputfield(at.row, fieldcol, text);
+      ended = screen::lastkey();
+    } while (ended != 27 && ended != 13);
+
+    if (ended == 13) {
+      screen::putat(at.row, labelcol, kWaitText, at.wait);
+      hit = findentry(text, mode);  // the reader normalises the text
+    }
+  }
+
+  // The frame line character next to the prompt goes back over all 39 cells.
+  const console::Cell frame = console::cellat(at.row, at.left + 1);
+  ui::fillarea(at.row, labelcol, 1, kPromptCells, frame.ch, frame.attr);
+  return hit;
+}
+
+}  // namespace help

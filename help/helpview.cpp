@@ -1,0 +1,396 @@
+#include "help/helpview.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "console/console.h"
+#include "help/helpfile.h"
+#include "help/helpfind.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/textout.h"
+#include "ui/windows.h"
+
+namespace help {
+
+namespace {
+
+// Frame style 2 (double lines), separator 0xC4 and a right shadow in every scheme.
+constexpr HelpScheme kSchemes[5] = {
+    {2, 0x31, 0xC4, 2, 0x3F, 0x30, 0x34, 0x7F, 0x31},
+    {2, 0x70, 0xC4, 2, 0x7F, 0x70, 0x74, 0x0F, 0x71},
+    {2, 0x17, 0xC4, 2, 0x1E, 0x17, 0x1B, 0xF0, 0x1F},
+    {2, 0x80, 0xC4, 2, 0x8F, 0x80, 0x8C, 0x0F, 0x8B},
+    {2, 0x07, 0xC4, 2, 0x0E, 0x07, 0x07, 0x70, 0x0F},
+};
+constexpr int kStartScheme = 3;
+
+constexpr int kTop = kViewTop;
+constexpr int kHeight = kViewHeight;
+constexpr int kPage = kViewPage;
+constexpr int kAreas = 8;  // close box, three buttons, the scroll bar's three, text area
+
+// Scan codes of the keys the viewer knows.
+enum Scan : uint8_t {
+  kUp = 0x48,
+  kDown = 0x50,
+  kLeft = 0x4B,
+  kRight = 0x4D,
+  kPgUp = 0x49,
+  kPgDn = 0x51,
+  kHome = 0x47,
+  kEnd = 0x4F,
+  kF1 = 0x3B,
+  kAltF1 = 0x68,
+  kShiftTab = 0x0F,
+  kDragEnd = 0x00,   // key code 0: the thumb was dropped on the track
+  kTextClick = 0x01  // key code 0x0100: a click in the text area
+};
+
+struct Module {
+  HelpScheme scheme = kSchemes[kStartScheme - 1];
+  BackState back;
+};
+Module& mod() {
+  static Module m;
+  return m;
+}
+
+// A link on the page: the screen cell of its first text character, its text length and
+// target entry.
+struct Link {
+  int16_t row = 0;
+  int16_t col = 0;
+  int16_t length = 0;
+  int16_t target = 0;
+};
+
+// The state of one helpview call.
+struct View {
+  int width = 0;  // text width W
+  int last = 0;   // last entry N
+  int left = 0;   // window column L
+  int entry = 0;
+  int lines = 0;  // line count C of the topic
+  int top = 0;
+  int maxtop = 0;
+  int selected = 1;
+  Link* links = nullptr;  // kMaxPageLinks records
+  int linkcount = 0;
+  int rowstep = 0;
+  int track = 0;  // click area number of the scroll bar's track
+};
+
+struct Outcome {
+  enum Kind { leave, back, jump } kind = leave;
+  int entry = 0;
+};
+
+int floordiv(int a, int b) {
+  int q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+void putcell(int row, int col, uint8_t ch, uint8_t attr) {
+  int at = screen::celladdr(row, col);
+  if (at < 0 || at >= console::kCells) return;
+  console::page()[at] = console::Cell{ch, attr};
+}
+
+void paintlink(const View& v, int number, uint8_t attr) {
+  const Link& link = v.links[number - 1];
+  for (int i = 0; i < link.length; ++i) {
+    int at = screen::celladdr(link.row, link.col + i);
+    if (at >= 0 && at < console::kCells) console::page()[at].attr = attr;
+  }
+}
+
+uint8_t classcolor(CellClass cls, const HelpScheme& s) {
+  switch (cls) {
+    case CellClass::emphasis:
+      return s.emphasis;
+    case CellClass::link:
+      return s.link;
+    case CellClass::normal:
+      break;
+  }
+  return s.text;
+}
+
+// Draws the 11 text rows from the top line on, re-reading the lines from the file, and
+// fills the link table.
+void drawpage(View& v) {
+  const HelpScheme& s = mod().scheme;
+  v.linkcount = 0;
+  v.rowstep = 0;
+  RenderedRow rendered;
+  seekline(v.top);
+  for (int r = 0; r < kPage; ++r) {
+    const int row = kTop + 3 + r;
+    const int col = v.left + 2;
+    renderline(nextline(), v.width, &rendered);
+    for (int c = 0; c < v.width; ++c) {
+      const RenderedCell& cell = rendered.cells[c];
+      putcell(row, col + c, cell.ch, classcolor(cell.cls, s));
+    }
+    for (int i = 0; i < rendered.linkcount && v.linkcount < kMaxPageLinks; ++i) {
+      const LinkRecord& rec = rendered.links[i];
+      v.links[v.linkcount++] =
+          Link{static_cast<int16_t>(row), static_cast<int16_t>(col + rec.cell),
+               static_cast<int16_t>(rec.length), static_cast<int16_t>(rec.target)};
+    }
+    v.rowstep = std::max(v.rowstep, rendered.linkcount);
+  }
+}
+
+void placethumb(const View& v) {
+  screen::setthumb(v.track, v.maxtop == 0 ? 100 : v.top * 100 / v.maxtop);
+}
+
+// Wraps the selected link number into the page's links and highlights that link.
+void highlight(View& v) {
+  if (v.linkcount == 0) return;
+  if (v.selected > v.linkcount) v.selected = 1;
+  if (v.selected < 1) v.selected = v.linkcount;
+  paintlink(v, v.selected, mod().scheme.selected);
+}
+
+void select(View& v, int number) {
+  if (v.linkcount > 0) paintlink(v, v.selected, mod().scheme.link);
+  v.selected = number;
+}
+
+void scroll(View& v, int amount) {
+  v.top = std::clamp(v.top + amount, 0, v.maxtop);
+  drawpage(v);
+  placethumb(v);
+}
+
+void button(int row, int col, std::string_view label, uint16_t key) {
+  const int width = static_cast<int>(label.size()) + 2;
+  ui::drawbox(row, col, 3, width, 0, 9, 0, 0);
+  screen::addarea(row, col, 3, width, key & 0xFF, key >> 8);
+  screen::puttext(row + 1, col + 1, label);
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (static_cast<uint8_t>(label[i]) != (key & 0xFF)) continue;
+    int at = screen::celladdr(row + 1, col + 1 + static_cast<int>(i));
+    if (at >= 0 && at < console::kCells) console::page()[at].attr |= 0x08;
+  }
+}
+
+void buildscreen(View& v, const screen::VideoState& vs) {
+  const HelpScheme& s = mod().scheme;
+  const int L = v.left;
+  const int W = v.width;
+  ui::openwin(kTop, L, kHeight, W + 5, s.window, s.frame, s.shadow);
+  ui::mcorner(1);
+  ui::openwin(vs.rows, 1, 1, vs.columns, 0, 0, 0);  // only saves the bottom row
+  ui::fillarea(kTop + 2, L + 1, 1, W + 3, s.separator, s.window);
+  const int band = kTop + kHeight - 4;
+  ui::colorarea(band, L + 1, 3, W + 3, s.window);
+  button(band, L + W - 22, "Index", 0x3B00);
+  button(band, L + W - 13, "Swap", 0x0F09);
+  button(band, L + W - 5, "Exit", 0x011B);
+  screen::scrollbar(kTop + 3, L + W + 3, kHeight - 4, 0, &v.track);
+  screen::addarea(kTop + 3, L + 2, kPage, W, 0, kTextClick);
+}
+
+// Reads the current entry, loads its topic and shows its title and first page. An entry
+// number the file does not have shows the table of contents from its start.
+void showtopic(View& v) {
+  Entry entry;
+  if (v.entry < 0 || v.entry > v.last || !readentry(v.entry, &entry)) {
+    v.entry = 0;
+    v.top = 0;
+    v.selected = 1;
+    if (!readentry(0, &entry)) entry = Entry{{}, 0xFFFFFFFFu, 0, false};
+  }
+  loadtopic(entry.offset, entry.lines);
+  v.lines = topiclines();
+  v.maxtop = std::max(0, v.lines - kPage);
+  v.top = std::clamp(v.top, 0, v.maxtop);  // a back state from a longer topic elsewhere
+
+  const HelpScheme& s = mod().scheme;
+  ui::fillarea(kTop + 1, v.left + 2, 1, v.width + 2, ' ', s.title);
+  std::string_view title = topictitle();
+  screen::puttabs(screen::celladdr(kTop + 1, v.left + 3), title, static_cast<int>(title.size()), 1,
+                  s.title);
+  drawpage(v);
+}
+
+int search(const View& v, Match mode) {
+  const HelpScheme& s = mod().scheme;
+  return helpfind(mode, FindPrompt{kTop + kHeight - 1, v.left, s.text, s.emphasis, s.selected});
+}
+
+// A click in the text area follows the link whose text holds the cell of the last press.
+bool clicklink(View& v, Outcome* out) {
+  if (v.linkcount == 0) return false;
+  int row = 0, col = 0, count = 0;
+  screen::pressinfo(&row, &col, &count);
+  for (int i = 0; i < v.linkcount; ++i) {
+    const Link& link = v.links[i];
+    if (link.row != row || col < link.col || col >= link.col + link.length) continue;
+    select(v, i + 1);
+    paintlink(v, v.selected, mod().scheme.selected);
+    *out = Outcome{Outcome::jump, link.target};
+    return true;
+  }
+  return false;
+}
+
+Outcome keyloop(View& v) {
+  placethumb(v);
+  for (;;) {
+    highlight(v);
+    while (!screen::pollinput(kAreas)) {
+    }
+    const uint16_t key = screen::waitkey();
+    uint8_t ch = key & 0xFF;
+    const uint8_t scan = key >> 8;
+    // The scroll bar's arrows arrive as Up and Down while the button is held.
+    if (scan == kUp && screen::leftdown()) {
+      ch = '-';
+    } else if (scan == kDown && screen::leftdown()) {
+      ch = '+';
+    }
+
+    if (ch == 27) return Outcome{Outcome::leave, 0};
+    if (ch == 13) {
+      if (v.linkcount > 0) return Outcome{Outcome::jump, v.links[v.selected - 1].target};
+      continue;
+    }
+    if ((ch == '8' && scan == kUp) || ch == '-') {
+      scroll(v, -1);
+      continue;
+    }
+    if ((ch == '2' && scan == kDown) || ch == '+') {
+      scroll(v, 1);
+      continue;
+    }
+    if (ch == 9) return Outcome{Outcome::back, 0};
+    if (ch != 0) {
+      Match mode = Match::exact;
+      if (ch != ' ') {
+        screen::unreadkey();  // the typed key becomes the search text's first character
+        mode = Match::prefix;
+      }
+      const int hit = search(v, mode);
+      if (hit >= 0) return Outcome{Outcome::jump, hit};
+      continue;
+    }
+    switch (scan) {
+      case kAltF1:
+        return Outcome{Outcome::back, 0};
+      case kUp:
+        select(v, v.selected - v.rowstep);
+        break;
+      case kDown:
+        select(v, v.selected + v.rowstep);
+        break;
+      case kLeft:
+      case kShiftTab:
+        select(v, v.selected - 1);
+        break;
+      case kRight:
+        select(v, v.selected + 1);
+        break;
+      case kPgUp:
+        scroll(v, -kPage);
+        break;
+      case kPgDn:
+        scroll(v, kPage);
+        break;
+      case kF1:
+        return Outcome{Outcome::jump, 0};
+      case kHome:
+        select(v, 1);
+        break;
+      case kEnd:
+        select(v, v.linkcount);
+        break;
+      case kDragEnd:
+        v.top = screen::thumbpos() * v.maxtop / 100;
+        drawpage(v);  // the thumb stays where it was dropped
+        break;
+      case kTextClick: {
+        Outcome out;
+        if (clicklink(v, &out)) return out;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void helpcolor(int scheme) {
+  if (scheme < 1 || scheme > 5) return;
+  mod().scheme = kSchemes[scheme - 1];
+}
+
+HelpScheme helpscheme() {
+  return mod().scheme;
+}
+
+BackState helpback() {
+  return mod().back;
+}
+
+void helpreset() {
+  mod() = Module{};
+}
+
+void helpview(std::string_view file, std::string_view startname, int keyline) {
+  (void)keyline;  // no key line of its own; the bottom row is saved and restored anyway
+  const screen::VideoState vs = screen::vidinfo();
+  if (!helpopen(file)) return;
+
+  View v;
+  v.width = helpwidth();
+  v.last = helplast();
+  v.left = floordiv(vs.columns - (v.width + 5), 2) + 1;
+
+  std::unique_ptr<uint8_t[]> block = console::getblock(sizeof(Link) * kMaxPageLinks);
+  if (!block) {
+    helpclose();
+    return;
+  }
+  v.links = reinterpret_cast<Link*>(block.get());
+  for (int i = 0; i < kMaxPageLinks; ++i) new (&v.links[i]) Link{};
+
+  const int found = findentry(startname, Match::exact);
+  v.entry = found >= 0 ? found : 1;
+
+  const int areas = screen::areacount();
+  buildscreen(v, vs);
+  v.top = 0;
+  v.selected = 1;
+  for (;;) {
+    showtopic(v);
+    screen::flushkeys();
+    const Outcome out = keyloop(v);
+    const BackState remembered = mod().back;
+    mod().back = BackState{v.entry, v.top, v.selected};
+    if (out.kind == Outcome::leave) break;
+    if (out.kind == Outcome::back) {
+      v.entry = remembered.entry;
+      v.top = remembered.top;
+      v.selected = remembered.link;
+    } else {
+      v.entry = out.entry;
+      v.top = 0;
+      v.selected = 1;
+    }
+  }
+
+  ui::closewin();  // the bottom row
+  ui::closewin();  // the viewer's window
+  screen::setareas(areas);
+  helpclose();
+}
+
+}  // namespace help
