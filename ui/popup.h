@@ -1,0 +1,36 @@
+// The pull-down: the framed list of one menu's items below its title on the bar, with a
+// selection bar moved by keys and mouse. It ends on a pick or on a key that belongs to the
+// bar and leaves its window open until the bar closes it (menuclose).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+inline constexpr int kMaxLevels = 10;
+
+struct PopupEnd {
+  int selection = 0;  // the item selected when the pull-down ended
+  uint16_t key = 0;   // the key that ended it: Enter (0x000D), Esc, an arrow, Home, End,
+                      // an upper-case letter (Alt+letter) or the mouse key over rows 1-2
+};
+
+// Runs the pull-down of `items` (one item section, a copy) with its top-left corner at
+// (row, col). The selection is written into the first character of `items` on the way out.
+// The window of level d lies in entry 41 + d of the window stack; when that level's window
+// is already open (popupreopen), the box is redrawn in place over it.
+PopupEnd popup(int row, int col, std::string& items);
+
+// Nesting levels. popupreopen lowers the depth by one without closing the window, so that
+// the next popup at that level redraws in place; popupclose closes the innermost window.
+int popupdepth();
+void popupreopen();
+void popupclose();
+void popupreset();  // no level open, no window marked as existing
+
+// Set while the bar runs: the bar's keys (Left, Right, Home, End, Alt+letter, clicks on
+// rows 1-2) then end the pull-down; otherwise they are ignored.
+void popupbarkeys(bool on);
+
+}  // namespace ui
