@@ -1,0 +1,28 @@
+// The installer's command interpreter: the few commands its installation runs, carried out
+// on the drives of install/drives.h. Nothing of a command line ever reaches another shell;
+// the typed drive letter and folder name are only data.
+//
+//   X:\          make drive X current at its root
+//   md NAME      create the folder NAME in the current folder (also mkdir)
+//   cd NAME      make it the current folder; cd alone shows the current folder (also chdir)
+//   copy S:*.*   copy every file of the current folder of drive S into the current folder
+//   NAME         run the program NAME (".exe" optional, any case) of the current folder in
+//                place of this one
+//
+// A trailing ">nul" discards the command's messages. Failures show the messages of the DOS
+// command interpreter through the cursor, in code page 437.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace install {
+
+// Runs one command line; returns its exit code (0 done, 1 failed). A program that starts
+// never returns here.
+int doscommand(std::string_view cmdline);
+
+// The message of the last program start that failed ("" when none did).
+const std::string& startfailure();
+
+}  // namespace install

@@ -1,0 +1,153 @@
+#include "install/filecopy.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace install {
+
+namespace {
+
+std::string join(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// The names of the regular, not hidden files in `folder`, sorted by bytes; false when the
+// folder cannot be read.
+bool regularfiles(const std::string& folder, std::vector<std::string>& names) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.empty() || name.front() == '.') continue;
+    struct stat sb {};
+    if (lstat(join(folder, name).c_str(), &sb) == 0 && S_ISREG(sb.st_mode)) {
+      names.push_back(std::move(name));
+    }
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+bool spaceerror(int err) {
+  return err == ENOSPC || err == EDQUOT || err == EFBIG;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeall(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Copies the bytes of `in` into `out`; the problem on failure.
+bool copybytes(int in, int out, CopyProblem& problem) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem = CopyProblem::CannotRead;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!writeall(out, buf, static_cast<size_t>(n))) {
+      problem = spaceerror(errno) ? CopyProblem::DiskFull : CopyProblem::CannotWrite;
+      return false;
+    }
+  }
+}
+
+// Copies one file; true when it was written whole, otherwise `problem` says why.
+bool copyfile(const std::string& from, const std::string& to, const std::string& name,
+              CopyProblem& problem) {
+  Fd in(::open(join(from, name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat source {};
+  if (in.get() < 0 || fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode)) {
+    problem = CopyProblem::CannotRead;
+    return false;
+  }
+  std::string target = join(to, name);
+  struct stat existing {};
+  if (lstat(target.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
+      existing.st_ino == source.st_ino) {
+    problem = CopyProblem::Itself;
+    return false;
+  }
+
+  // The bytes go to a temporary file beside the target, which then takes the target's name.
+  std::string temp = join(to, ".kvcopy.XXXXXX");
+  Fd out(mkostemp(temp.data(), O_CLOEXEC));
+  if (out.get() < 0) {
+    problem = spaceerror(errno) ? CopyProblem::DiskFull : CopyProblem::CannotMake;
+    return false;
+  }
+  bool ok = copybytes(in.get(), out.get(), problem);
+  if (ok && (fchmod(out.get(), source.st_mode & 0777) != 0 || fsync(out.get()) != 0)) {
+    problem = spaceerror(errno) ? CopyProblem::DiskFull : CopyProblem::CannotWrite;
+    ok = false;
+  }
+  if (::close(out.release()) != 0 && ok) {
+    problem = spaceerror(errno) ? CopyProblem::DiskFull : CopyProblem::CannotWrite;
+    ok = false;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    problem = CopyProblem::CannotMake;
+    ok = false;
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+CopyResult copyfolder(const std::string& from, const std::string& to) {
+  CopyResult result;
+  std::vector<std::string> names;
+  if (!regularfiles(from, names)) return result;
+  result.found = static_cast<int>(names.size());
+  for (const std::string& name : names) {
+    CopyProblem problem = CopyProblem::CannotRead;
+    if (copyfile(from, to, name, problem)) {
+      ++result.copied;
+      continue;
+    }
+    result.failures.push_back({problem, name});
+    if (problem == CopyProblem::DiskFull) break;
+  }
+  return result;
+}
+
+}  // namespace install

@@ -1,0 +1,127 @@
+#include "install/filecopy.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tempdrives.h"
+
+namespace install {
+namespace {
+
+using testing::asuser;
+using testing::listing;
+using testing::readfile;
+using testing::TempDrives;
+using testing::writefile;
+
+struct Folders {
+  TempDrives drives;
+  std::string from = drives.floppy();
+  std::string to = drives.home() + "/ZIEL";
+  Folders() {
+    std::filesystem::create_directory(to);
+    chmod(to.c_str(), 0777);
+  }
+};
+
+TEST(FileCopy, AFileThatCannotBeReadIsLeftOut) {
+  Folders f;
+  writefile(f.from + "/a.hlp", "A");
+  writefile(f.from + "/b.hlp", "geheim", 0000);
+  writefile(f.from + "/c.hlp", "C");
+  asuser([&] {
+    CopyResult result = copyfolder(f.from, f.to);
+    EXPECT_EQ(result.found, 3);
+    EXPECT_EQ(result.copied, 2);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].problem, CopyProblem::CannotRead);
+    EXPECT_EQ(result.failures[0].name, "b.hlp");
+    EXPECT_EQ(listing(f.to), (std::vector<std::string>{"a.hlp", "c.hlp"}));
+  });
+}
+
+TEST(FileCopy, ATargetFolderThatCannotBeWrittenGetsNothing) {
+  Folders f;
+  writefile(f.from + "/a.hlp", "A");
+  writefile(f.to + "/a.hlp", "alt");
+  chmod(f.to.c_str(), 0555);
+  asuser([&] {
+    CopyResult result = copyfolder(f.from, f.to);
+    EXPECT_EQ(result.copied, 0);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].problem, CopyProblem::CannotMake);
+    EXPECT_EQ(listing(f.to), std::vector<std::string>{"a.hlp"});
+    EXPECT_EQ(readfile(f.to + "/a.hlp"), "alt");
+  });
+}
+
+TEST(FileCopy, AFolderInTheWayOfATargetIsLeftAlone) {
+  Folders f;
+  writefile(f.from + "/a.hlp", "A");
+  writefile(f.from + "/b.hlp", "B");
+  std::filesystem::create_directory(f.to + "/a.hlp");
+  CopyResult result = copyfolder(f.from, f.to);
+  EXPECT_EQ(result.copied, 1);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].problem, CopyProblem::CannotMake);
+  EXPECT_EQ(listing(f.to), (std::vector<std::string>{"a.hlp", "b.hlp"}));
+  EXPECT_TRUE(std::filesystem::is_directory(f.to + "/a.hlp"));
+}
+
+TEST(FileCopy, ALinkInTheTargetIsReplacedNotFollowed) {
+  Folders f;
+  writefile(f.from + "/a.hlp", "neu");
+  writefile(f.drives.base() + "/draussen", "bleibt");
+  std::filesystem::create_symlink(f.drives.base() + "/draussen", f.to + "/a.hlp");
+  CopyResult result = copyfolder(f.from, f.to);
+  EXPECT_EQ(result.copied, 1);
+  EXPECT_FALSE(std::filesystem::is_symlink(f.to + "/a.hlp"));
+  EXPECT_EQ(readfile(f.to + "/a.hlp"), "neu");
+  EXPECT_EQ(readfile(f.drives.base() + "/draussen"), "bleibt");
+}
+
+// A file size limit makes writes fail as on a full disk: the file that does not fit is not
+// left behind in part, the one before it stays, and the copy ends there.
+TEST(FileCopy, AFullDiskEndsTheCopyWithoutPartialFiles) {
+  Folders f;
+  writefile(f.from + "/a.hlp", std::string(100, 'a'));
+  writefile(f.from + "/b.hlp", std::string(200000, 'b'));
+  writefile(f.from + "/c.hlp", std::string(100, 'c'));
+  writefile(f.to + "/b.hlp", "alte Fassung");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    CopyResult result = copyfolder(f.from, f.to);
+    bool ok = result.copied == 1 && result.failures.size() == 1 &&
+              result.failures[0].problem == CopyProblem::DiskFull &&
+              result.failures[0].name == "b.hlp";
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(listing(f.to), (std::vector<std::string>{"a.hlp", "b.hlp"}));
+  EXPECT_EQ(readfile(f.to + "/b.hlp"), "alte Fassung");
+}
+
+TEST(FileCopy, AnUnreadableSourceFolderHasNoFiles) {
+  Folders f;
+  CopyResult result = copyfolder(f.drives.base() + "/fehlt", f.to);
+  EXPECT_EQ(result.found, 0);
+  EXPECT_EQ(result.copied, 0);
+  EXPECT_TRUE(result.failures.empty());
+}
+
+}  // namespace
+}  // namespace install
