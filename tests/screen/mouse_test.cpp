@@ -1,0 +1,350 @@
+#include "screen/mouse.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keymap.h"
+#include "console/virtualconsole.h"
+#include "screen/keyboard.h"
+#include "screen/textout.h"
+
+namespace screen {
+namespace {
+
+using console::cellat;
+using namespace console::key;
+
+struct Produced {
+  uint16_t key;
+  uint32_t tick;
+  friend bool operator==(const Produced&, const Produced&) = default;
+};
+
+// Runs a key loop over all click areas until the script is used up and returns every key
+// read, with the tick count at which it was read. `setup` adds the areas.
+std::vector<Produced> keyloop(console::VirtualConsole& vc, const std::function<void()>& setup) {
+  std::vector<Produced> keys;
+  console::run(vc, [&] {
+    scrinit();
+    setup();
+    for (;;) {
+      while (!pollinput(areacount())) {
+      }
+      uint16_t key = waitkey();
+      keys.push_back({key, console::ticks()});
+    }
+  });
+  return keys;
+}
+
+TEST(Mouse, AClickInAnAreaMakesItsKeyPending) {
+  console::VirtualConsole vc;
+  vc.click(4, 7).ticks(10).click(20, 20);
+  auto keys = keyloop(vc, [] { addarea(3, 5, 2, 4, 'a', 0x1E); });
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].key, 0x1E61);
+}
+
+TEST(Mouse, AHeldArrowRepeatsAfterMoreThanSevenTicksThenEveryTick) {
+  console::VirtualConsole vc;
+  vc.press(3, 80).ticks(7).ticks(1).ticks(1).ticks(1).release(3, 80).ticks(5);
+  auto keys = keyloop(vc, [] {
+    int track = 0;
+    scrollbar(3, 80, 20, 0, &track);
+  });
+  std::vector<Produced> want = {{Up, 0}, {Up, 8}, {Up, 9}, {Up, 10}};
+  EXPECT_EQ(keys, want);
+}
+
+TEST(Mouse, ReleasingBeforeTheFirstRepeatStopsIt) {
+  console::VirtualConsole vc;
+  vc.press(22, 80).ticks(3).release(22, 80).ticks(10).ticks(10);
+  auto keys = keyloop(vc, [] {
+    int track = 0;
+    scrollbar(3, 80, 20, 0, &track);
+  });
+  std::vector<Produced> want = {{Down, 0}};
+  EXPECT_EQ(keys, want);
+}
+
+// A button still held when the caller polls again more than 5 ticks after the last key
+// produces the key at once; within 5 ticks the first repeat waits its more than 7 ticks.
+TEST(Mouse, AHeldKeyCountsAsNewMoreThanFiveTicksAfterTheLastOne) {
+  struct Case {
+    uint32_t gap;
+    std::vector<Produced> want;
+  } cases[] = {{6, {{Up, 0}, {Up, 6}}}, {5, {{Up, 0}}}};
+  for (const Case& c : cases) {
+    console::VirtualConsole vc;
+    vc.press(5, 5).ticks(c.gap).ticks(1).release(5, 5);
+    std::vector<Produced> keys;
+    console::run(vc, [&] {
+      scrinit();
+      addarea(5, 5, 1, 1, 0, 0x48);
+      for (;;) {
+        while (!pollinput(1)) {
+        }
+        keys.push_back({waitkey(), console::ticks()});
+        if (keys.size() == 1) console::waitevent();  // the caller is busy for a while
+      }
+    });
+    EXPECT_EQ(keys, c.want) << c.gap;
+  }
+}
+
+TEST(Mouse, TheOldestOfTheTestedOverlappingAreasWins) {
+  for (int n : {2, 1}) {
+    console::VirtualConsole vc;
+    vc.click(7, 7);
+    std::vector<uint16_t> keys;
+    console::run(vc, [&] {
+      scrinit();
+      addarea(5, 5, 5, 5, 'a', 0x1E);
+      addarea(6, 6, 5, 5, 'b', 0x30);
+      while (!pollinput(n)) {
+      }
+      keys.push_back(waitkey());
+    });
+    ASSERT_EQ(keys.size(), 1u) << n;
+    EXPECT_EQ(keys[0], n == 2 ? 0x1E61 : 0x3062) << n;
+  }
+}
+
+TEST(Mouse, APressInsideThenAMoveOutProducesNothing) {
+  console::VirtualConsole vc;
+  vc.press(5, 6).move(12, 30).ticks(1);
+  bool polled = true;
+  console::run(vc, [&] {
+    scrinit();
+    addarea(5, 5, 2, 4, 'a', 0x1E);
+    console::waitevent();  // the press
+    console::waitevent();  // the move, both before the poll
+    polled = pollinput(1);
+    EXPECT_FALSE(console::keypending());
+  });
+  EXPECT_FALSE(polled);
+}
+
+TEST(Mouse, AVerticalScrollBarIsDrawnWithItsThreeAreas) {
+  console::VirtualConsole vc;
+  console::run(vc, [] {
+    scrinit();
+    addarea(1, 1, 1, 1, 'x', 0x2D);
+    int track = 0;
+    scrollbar(3, 80, 20, 0, &track);
+    EXPECT_EQ(track, 3);
+    ASSERT_EQ(areacount(), 4);
+    EXPECT_EQ(cellat(3, 80), (console::Cell{24, 0x0F}));
+    for (int r = 4; r <= 21; ++r) EXPECT_EQ(cellat(r, 80), (console::Cell{176, 0x0F})) << r;
+    EXPECT_EQ(cellat(22, 80), (console::Cell{25, 0x0F}));
+    ClickArea up = getarea(2), bar = getarea(3), down = getarea(4);
+    EXPECT_EQ(up.key, Up);
+    EXPECT_EQ(bar.row, 4);
+    EXPECT_EQ(bar.height, 18);
+    EXPECT_EQ(bar.width, 1);
+    EXPECT_EQ(bar.key, 0);
+    EXPECT_EQ(down.row, 22);
+    EXPECT_EQ(down.key, Down);
+  });
+}
+
+TEST(Mouse, AHorizontalScrollBarUsesItsOwnCharactersAndKeys) {
+  console::VirtualConsole vc;
+  console::run(vc, [] {
+    scrinit();
+    int track = 0;
+    scrollbar(24, 2, 30, 1, &track);
+    EXPECT_EQ(track, 2);
+    EXPECT_EQ(cellat(24, 2).ch, 17);
+    EXPECT_EQ(cellat(24, 3).ch, 176);
+    EXPECT_EQ(cellat(24, 30).ch, 176);
+    EXPECT_EQ(cellat(24, 31).ch, 16);
+    EXPECT_EQ(getarea(1).key, Left);
+    EXPECT_EQ(getarea(2).width, 28);
+    EXPECT_EQ(getarea(3).key, Right);
+    setthumb(track, 50);
+    EXPECT_EQ(cellat(24, 3 + 14), (console::Cell{29, 0x4F}));
+  });
+}
+
+TEST(Mouse, SetthumbOnEighteenCells) {
+  struct Case {
+    int percentage, offset;
+  } cases[] = {// only the low byte counts: 356 is 100
+               {100, 17}, {50, 9}, {200, 0}, {0, 0}, {99, 17}, {356, 17}};
+  console::VirtualConsole vc;
+  console::run(vc, [&] {
+    scrinit();
+    int track = 0;
+    scrollbar(3, 80, 20, 0, &track);
+    for (const Case& c : cases) {
+      setthumb(track, c.percentage);
+      for (int i = 0; i < 18; ++i) {
+        console::Cell want = i == c.offset ? console::Cell{18, 0x4F} : console::Cell{176, 0x0F};
+        EXPECT_EQ(cellat(4 + i, 80), want) << c.percentage << " cell " << i;
+      }
+    }
+  });
+}
+
+TEST(Mouse, DraggingTheThumbGivesThePercentageAndKeyZero) {
+  struct Case {
+    int pressrow, releaserow, percentage;
+  } cases[] = {{10, 4, 0}, {10, 12, 47}, {5, 21, 100}, {12, 24, 100}, {12, 1, 0}};
+  for (const Case& c : cases) {
+    console::VirtualConsole vc;
+    uint8_t dragchar = 0;
+    vc.press(c.pressrow, 80)
+        .check([&] { dragchar = vc.lastframe().mousechar; })
+        .move(c.releaserow, 80)
+        .release(c.releaserow, 80);
+    std::vector<Produced> keys = keyloop(vc, [] {
+      int track = 0;
+      scrollbar(3, 80, 20, 0, &track);
+      setthumb(track, 50);
+    });
+    ASSERT_EQ(keys.size(), 1u) << c.releaserow;
+    EXPECT_EQ(keys[0].key, 0) << c.releaserow;
+    EXPECT_EQ(dragchar, 18) << c.releaserow;
+    EXPECT_EQ(vc.lastframe().mousechar, 0) << c.releaserow;
+  }
+  // The percentage and the thumb, read inside the run.
+  for (const Case& c : cases) {
+    console::VirtualConsole vc;
+    vc.press(c.pressrow, 80).release(c.releaserow, 80).check([&] {
+      EXPECT_EQ(thumbpos(), c.percentage) << c.releaserow;
+      int offset = 18 * c.percentage / 100;
+      if (offset > 17) offset = 17;
+      EXPECT_EQ(cellat(4 + offset, 80), (console::Cell{18, 0x4F})) << c.releaserow;
+      int row = 0, col = 0;
+      mousepos(&row, &col);
+      EXPECT_EQ(col, 80);
+    });
+    keyloop(vc, [] {
+      int track = 0;
+      scrollbar(3, 80, 20, 0, &track);
+    });
+  }
+}
+
+TEST(Mouse, TheDragKeepsTheMouseOnTheTrack) {
+  console::VirtualConsole vc;
+  int row = 0, col = 0;
+  vc.press(8, 80).move(2, 40).check([&] { mousepos(&row, &col); }).release(2, 40);
+  keyloop(vc, [] {
+    int track = 0;
+    scrollbar(3, 80, 20, 0, &track);
+  });
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(col, 80);
+}
+
+TEST(Mouse, WithoutAMousePollinputIsTrueExactlyWhenAKeyIsPending) {
+  console::VirtualConsole vc;
+  vc.setmouse(false);
+  vc.press(5, 5).release(5, 5).key(Esc).ticks(1);
+  std::vector<std::pair<bool, bool>> polls;  // (key pending before, result)
+  console::run(vc, [&] {
+    scrinit();
+    addarea(5, 5, 1, 1, 'a', 0x1E);
+    int track = 0;
+    scrollbar(3, 80, 20, 0, &track);
+    EXPECT_EQ(cellat(3, 80).ch, 24);  // drawn all the same
+    for (int i = 0; i < 4; ++i) {
+      bool pending = console::keypending();
+      polls.push_back({pending, pollinput(areacount()) != 0});
+      if (polls.back().second) {
+        EXPECT_EQ(waitkey(), Esc);
+      }
+    }
+    EXPECT_FALSE(leftdown());
+    int row = -5, col = -5, count = -5;
+    pressinfo(&row, &col, &count);
+    mousepos(&row, &col);
+    EXPECT_EQ(row + col + count, -15);
+  });
+  std::vector<std::pair<bool, bool>> want = {
+      {false, false}, {false, false}, {false, false}, {true, true}};
+  EXPECT_EQ(polls, want);
+}
+
+TEST(Mouse, TheCursorShowsOnlyWhileThePollWaits) {
+  for (int adapterclass : {4, 1}) {
+    console::VirtualConsole vc;
+    vc.setadapter(adapterclass);
+    console::Frame waiting{}, after{};
+    vc.check([&] { waiting = vc.lastframe(); }).key(Esc).check([&] { after = vc.lastframe(); });
+    vc.ticks(1);
+    console::run(vc, [&] {
+      scrinit();
+      while (!pollinput(0)) {
+      }
+      waitkey();
+      console::waitevent();
+    });
+    EXPECT_TRUE(waiting.mousevisible);
+    EXPECT_FALSE(after.mousevisible);
+    EXPECT_EQ(waiting.mouseand, adapterclass == 1 ? 0x7F : 0xFF);
+    EXPECT_EQ(waiting.mousexor, adapterclass == 1 ? 0x77 : 0xF7);
+  }
+}
+
+TEST(Mouse, ButtonsPressRecordAndRanges) {
+  console::VirtualConsole vc;
+  vc.press(7, 9, 1).move(1, 1).move(20, 70).move(25, 80);
+  console::run(vc, [] {
+    scrinit();
+    console::waitevent();
+    EXPECT_EQ(rightdown(), console::kTrue);
+    EXPECT_EQ(leftdown(), console::kFalse);  // the left button's record: no press yet
+    EXPECT_EQ(rightdown(), console::kTrue);
+    int row = 0, col = 0, count = 9;
+    pressinfo(&row, &col, &count);
+    EXPECT_EQ(row, 7);
+    EXPECT_EQ(col, 9);
+    EXPECT_EQ(count, 0);  // the driver's counter was reset by the first rightdown
+    mousebox(3, 10, 2, 5);
+    console::waitevent();
+    mousepos(&row, &col);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(col, 10);
+    console::waitevent();
+    mousepos(&row, &col);
+    EXPECT_EQ(row, 4);
+    EXPECT_EQ(col, 14);
+    mousefull();
+    console::waitevent();
+    mousepos(&row, &col);
+    EXPECT_EQ(row, 25);
+    EXPECT_EQ(col, 80);
+  });
+}
+
+TEST(Mouse, TheAreaTableIsAStackOfFifty) {
+  console::VirtualConsole vc;
+  console::run(vc, [] {
+    scrinit();
+    for (int i = 0; i < 51; ++i) addarea(1 + i % 25, 1 + i, 1, 1, i, 0);
+    EXPECT_EQ(areacount(), 50);
+    EXPECT_EQ(getarea(50).key, 49);
+    dropareas(10);
+    EXPECT_EQ(areacount(), 40);
+    setareas(3);
+    EXPECT_EQ(areacount(), 3);
+    addarea(9, 9, 2, 2, 'q', 0x10);
+    EXPECT_EQ(getarea(4).key, 0x1071);
+  });
+  // The next program starts with an empty table.
+  console::VirtualConsole again;
+  console::run(again, [] {
+    scrinit();
+    EXPECT_EQ(areacount(), 0);
+  });
+}
+
+}  // namespace
+}  // namespace screen
