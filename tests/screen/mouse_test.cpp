@@ -277,19 +277,23 @@ TEST(Mouse, TheCursorShowsOnlyWhileThePollWaits) {
     console::VirtualConsole vc;
     vc.setadapter(adapterclass);
     console::Frame waiting{}, after{};
+    bool mono = false;
     vc.check([&] { waiting = vc.lastframe(); }).key(Esc).check([&] { after = vc.lastframe(); });
     vc.ticks(1);
     console::run(vc, [&] {
       scrinit();
+      // The monochrome flag is never cleared, also not by a later program in this process.
+      mono = monochrome();
       while (!pollinput(0)) {
       }
       waitkey();
       console::waitevent();
     });
+    EXPECT_TRUE(mono || adapterclass != 1);
     EXPECT_TRUE(waiting.mousevisible);
     EXPECT_FALSE(after.mousevisible);
-    EXPECT_EQ(waiting.mouseand, adapterclass == 1 ? 0x7F : 0xFF);
-    EXPECT_EQ(waiting.mousexor, adapterclass == 1 ? 0x77 : 0xF7);
+    EXPECT_EQ(waiting.mouseand, mono ? 0x7F : 0xFF);
+    EXPECT_EQ(waiting.mousexor, mono ? 0x77 : 0xF7);
   }
 }
 
