@@ -1,0 +1,503 @@
+#include "console/terminal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/termsignals.h"
+
+namespace console {
+
+namespace {
+
+// Mode switches and their way back.
+constexpr const char kAltScreenOn[] = "\x1b[?1049h";
+constexpr const char kAltScreenOff[] = "\x1b[?1049l";
+constexpr const char kWrapOff[] = "\x1b[?7l";
+constexpr const char kWrapOn[] = "\x1b[?7h";
+constexpr const char kCursorOn[] = "\x1b[?25h";
+constexpr const char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
+constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1002l";
+constexpr const char kNormal[] = "\x1b[0m";
+// Everything at once, for the emergency restore.
+constexpr const char kRestoreAll[] = "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+constexpr uint64_t kTickNumer = 1193182;            // ticks per 65536 seconds
+constexpr uint64_t kTickDenom = 65536000000000ull;  // 65536 s in nanoseconds
+
+void writeall(int fd, const char* data, size_t len) {
+  size_t done = 0;
+  while (done < len) {
+    ssize_t n = ::write(fd, data + done, len - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    } else {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+bool validutf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<uint8_t>(s[i]);
+    size_t n = 0;  // continuation bytes
+    if (b >= 0xC2 && b <= 0xDF) {
+      n = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 3;
+    } else if (b >= 0x80) {
+      return false;
+    }
+    if (i + n >= s.size() && n > 0) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+uint64_t nanos(const timespec& t) {
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
+}
+
+uint64_t elapsed(const timespec& start) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return nanos(now) - nanos(start);
+}
+
+// The message shown while the window is smaller than the page (code page 437).
+std::string smallmessage(int rows, int cols) {
+  char size[48];
+  std::snprintf(size, sizeof size, "(jetzt %d x %d)", cols, rows);
+  const std::string lines[] = {
+      "Das Fenster ist zu klein.",
+      "Bitte auf mindestens",
+      "80 x 25 Zeichen vergr\x94\xe1"
+      "ern.",
+      size,
+  };
+  std::string out = "\x1b[0m\x1b[2J";
+  int row = 1;
+  for (const std::string& line : lines) {
+    out += "\x1b[" + std::to_string(row++) + "H";
+    out += cp437toutf8(line.substr(0, static_cast<size_t>(cols > 0 ? cols : 1)));
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- Set-up and the way back ----
+
+Terminal::Terminal()
+    : mode_(colormode(processenv())),
+      display_(displayclass(processenv())),
+      mouse_(true),
+      writer_(mode_) {
+  const char* m = std::getenv("KELVMARK_MOUSE");
+  mouse_ = !(m != nullptr && std::strcmp(m, "0") == 0);
+  decoder_.setescdelay(escdelaysetting(std::getenv("KELVMARK_ESCDELAY")));
+  clock_gettime(CLOCK_MONOTONIC, &start_);
+  lastframe_.cells = &lastpage_;
+  for (Cell& c : lastpage_) c = Cell{' ', 0x07};
+  queue_.reserve(64);
+}
+
+Terminal::~Terminal() {
+  close();
+}
+
+bool Terminal::open() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    in_ = out_ = fd;
+    ownfd_ = true;
+  } else {
+    in_ = STDIN_FILENO;
+    out_ = STDOUT_FILENO;
+  }
+  if (tcgetattr(in_, &saved_) != 0) {
+    close();
+    return false;
+  }
+  termsignals::install();
+  enter();
+  return true;
+}
+
+void Terminal::close() {
+  if (active_) leave();
+  termsignals::uninstall();
+  if (ownfd_ && in_ >= 0) ::close(in_);
+  ownfd_ = false;
+  in_ = out_ = -1;
+}
+
+void Terminal::enter() {
+  if (active_ || in_ < 0) return;
+  termios raw = saved_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
+  // ISIG stays on: Ctrl+C ends the program in order, Ctrl+Z suspends it.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;  // Ctrl+Y is a key of the program
+#endif
+  termsignals::arm(out_, saved_, kRestoreAll, sizeof kRestoreAll - 1);
+  tcsetattr(in_, TCSADRAIN, &raw);
+  undo_.push_back({true, {}});
+  std::string on;
+  on += kAltScreenOn;
+  undo_.push_back({false, kAltScreenOff});
+  on += kWrapOff;
+  undo_.push_back({false, kWrapOn});
+  undo_.push_back({false, kCursorOn});
+  undo_.push_back({false, kNormal});
+  if (mouseon_) {
+    on += kMouseOn;
+    undo_.push_back({false, kMouseOff});
+  }
+  active_ = true;
+  send(on);
+  readsize();
+  writer_.invalidate();
+  toosmall_ = false;
+  redraw();
+}
+
+void Terminal::leave() {
+  if (!active_) return;
+  std::string bytes;
+  bool termios = false;
+  while (!undo_.empty()) {
+    Undo u = std::move(undo_.back());
+    undo_.pop_back();
+    if (u.termios) {
+      termios = true;
+    } else {
+      bytes += u.bytes;
+    }
+  }
+  writeall(out_, bytes.data(), bytes.size());
+  if (termios) tcsetattr(in_, TCSADRAIN, &saved_);
+  termsignals::disarm();
+  active_ = false;
+}
+
+void Terminal::send(const std::string& bytes) {
+  if (out_ >= 0) writeall(out_, bytes.data(), bytes.size());
+}
+
+void Terminal::draininput() {
+  // Reports already on their way (mouse moves, key repeats) must not spill into the shell.
+  if (mouseon_ && active_) send(kMouseOff);
+  char buf[512];
+  for (int rounds = 0; rounds < 20; ++rounds) {
+    pollfd p{in_, POLLIN, 0};
+    if (::poll(&p, 1, 15) <= 0 || !(p.revents & POLLIN)) break;
+    if (::read(in_, buf, sizeof buf) <= 0) break;
+  }
+  tcflush(in_, TCIFLUSH);
+}
+
+// ---- Screen ----
+
+void Terminal::readsize() {
+  winsize ws{};
+  rows_ = cols_ = 0;
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0) {
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col;
+  }
+  if (rows_ <= 0 || cols_ <= 0) {
+    const char* l = std::getenv("LINES");
+    const char* c = std::getenv("COLUMNS");
+    rows_ = l ? std::atoi(l) : 0;
+    cols_ = c ? std::atoi(c) : 0;
+  }
+  if (rows_ <= 0 || cols_ <= 0) {
+    rows_ = kRows;
+    cols_ = kCols;
+  }
+}
+
+// Shows the last frame again from scratch, or the message while the window is too small.
+void Terminal::redraw() {
+  if (!active_) return;
+  if (rows_ < kRows || cols_ < kCols) {
+    if (!asked_) {
+      asked_ = true;
+      send("\x1b[8;25;80t");  // terminals that allow it grow the window
+    }
+    toosmall_ = true;
+    writer_.invalidate();
+    send(smallmessage(rows_, cols_));
+    return;
+  }
+  toosmall_ = false;
+  writer_.invalidate();
+  if (!haveframe_) return;
+  buf_.clear();
+  writer_.render(lastframe_, buf_);
+  send(buf_);
+}
+
+void Terminal::present(const Frame& frame) {
+  if (frame.cells) lastpage_ = *frame.cells;
+  lastframe_ = frame;
+  lastframe_.cells = &lastpage_;
+  haveframe_ = true;
+  if (!active_ || toosmall_) return;
+  buf_.clear();
+  writer_.render(lastframe_, buf_);
+  if (!buf_.empty()) send(buf_);
+}
+
+// ---- Input ----
+
+void Terminal::handlesignals() {
+  unsigned bits = termsignals::take();
+  if (!bits) return;
+  termsignals::drain();
+  if (bits & termsignals::End) {
+    endsignal_ = termsignals::endsignal();
+    throw ProgramEnd{128 + endsignal_};
+  }
+  if (bits & termsignals::Stop) {
+    bool mouse = mouseon_;
+    draininput();
+    leave();
+    termsignals::stopself();
+    mouseon_ = mouse;
+    enter();  // reads the size again and redraws everything
+    bits = termsignals::take() & termsignals::End;
+    if (bits) {
+      endsignal_ = termsignals::endsignal();
+      throw ProgramEnd{128 + endsignal_};
+    }
+    return;
+  }
+  if ((bits & termsignals::Continue) && active_) {
+    // Continued after a stop we did not see coming: the shell may have changed the modes.
+    bool mouse = mouseon_;
+    leave();
+    mouseon_ = mouse;
+    enter();
+    return;
+  }
+  if (bits & termsignals::Resize) {
+    readsize();
+    redraw();
+  }
+}
+
+void Terminal::readinput(int timeoutms) {
+  pollfd fds[2] = {{in_, POLLIN, 0}, {termsignals::wakefd(), POLLIN, 0}};
+  int n = ::poll(fds, 2, timeoutms);
+  if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+    char buf[4096];
+    ssize_t got = ::read(in_, buf, sizeof buf);
+    if (got > 0) {
+      decoder_.feedat(std::string_view(buf, static_cast<size_t>(got)), KeyDecoder::Clock::now(),
+                      queue_);
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      // The terminal has gone away: end as on a hang-up.
+      endsignal_ = SIGHUP;
+      throw ProgramEnd{128 + SIGHUP};
+    }
+  }
+  decoder_.expire(KeyDecoder::Clock::now(), queue_);
+}
+
+// Hands out the queued events, with at most one button press or release per call so that
+// a press and its release never reach the program in the same batch.
+bool Terminal::deliver(std::vector<Event>& out) {
+  bool any = false;
+  bool transition = false;
+  while (queuehead_ < queue_.size()) {
+    const Event& ev = queue_[queuehead_];
+    bool button = ev.kind == Event::MousePress || ev.kind == Event::MouseRelease;
+    if (button && transition) break;
+    transition |= button;
+    out.push_back(ev);
+    ++queuehead_;
+    any = true;
+  }
+  if (queuehead_ == queue_.size()) {
+    queue_.clear();
+    queuehead_ = 0;
+  }
+  return any;
+}
+
+uint32_t Terminal::ticks() {
+  auto ns = static_cast<unsigned __int128>(elapsed(start_));
+  return static_cast<uint32_t>(ns * kTickNumer / kTickDenom);
+}
+
+bool Terminal::reached(uint32_t deadline) {
+  return static_cast<int32_t>(ticks() - deadline) >= 0;
+}
+
+// Milliseconds until the tick count reaches `deadline`, rounded up.
+int Terminal::msuntil(uint32_t deadline) {
+  uint64_t now = elapsed(start_);
+  auto nowticks =
+      static_cast<uint64_t>(static_cast<unsigned __int128>(now) * kTickNumer / kTickDenom);
+  int32_t diff = static_cast<int32_t>(deadline - static_cast<uint32_t>(nowticks));
+  if (diff <= 0) return 0;
+  uint64_t target = nowticks + static_cast<uint64_t>(diff);
+  auto at = static_cast<uint64_t>(
+      (static_cast<unsigned __int128>(target) * kTickDenom + kTickNumer - 1) / kTickNumer);
+  uint64_t ms = (at - now + 999999) / 1000000;
+  return ms > 86400000 ? 86400000 : static_cast<int>(ms);
+}
+
+void Terminal::wait(uint32_t deadline, std::vector<Event>& out) {
+  for (;;) {
+    handlesignals();
+    if (deliver(out)) return;
+    if (deadline != kNoDeadline && reached(deadline)) return;
+    int timeout = deadline == kNoDeadline ? -1 : msuntil(deadline);
+    if (decoder_.pending()) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(decoder_.expiry() -
+                                                               KeyDecoder::Clock::now());
+      int ms = left.count() < 0 ? 0 : static_cast<int>(left.count());
+      if (timeout < 0 || ms < timeout) timeout = ms;
+    }
+    readinput(timeout);
+  }
+}
+
+void Terminal::poll(std::vector<Event>& out) {
+  handlesignals();
+  if (queuehead_ == queue_.size()) readinput(0);
+  deliver(out);
+}
+
+void Terminal::sleepuntil(uint32_t deadline, std::vector<Event>& out) {
+  for (;;) {
+    size_t before = out.size();
+    wait(deadline, out);
+    if (reached(deadline)) return;
+    for (size_t i = before; i < out.size(); ++i) {
+      if (out[i].kind == Event::MousePress || out[i].kind == Event::MouseRelease) return;
+    }
+  }
+}
+
+void Terminal::mousereporting(bool on) {
+  on = on && mouse_;
+  if (on == mouseon_) return;
+  mouseon_ = on;
+  if (!active_) return;
+  if (on) {
+    undo_.push_back({false, kMouseOff});
+    send(kMouseOn);
+  } else {
+    for (auto it = undo_.begin(); it != undo_.end(); ++it) {
+      if (!it->termios && it->bytes == kMouseOff) {
+        undo_.erase(it);
+        break;
+      }
+    }
+    send(kMouseOff);
+  }
+}
+
+std::tm Terminal::today() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+// ---- Other programs and the end ----
+
+void Terminal::release() {
+  bool mouse = mouseon_;
+  if (active_) draininput();
+  leave();
+  mouseon_ = mouse;
+  released_ = true;
+  termsignals::childmode(true);
+}
+
+void Terminal::reacquire() {
+  if (!released_) return;
+  released_ = false;
+  termsignals::childmode(false);
+  enter();
+}
+
+int Terminal::exec(const std::string& path, const std::vector<std::string>& argv) {
+  bool mouse = mouseon_;
+  if (active_) draininput();
+  leave();
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  termsignals::uninstall();
+  ::execv(path.c_str(), args.data());
+  // Still here: the program could not be started.
+  termsignals::install();
+  mouseon_ = mouse;
+  enter();
+  return -1;
+}
+
+void Terminal::shutdown(const std::string& message) {
+  if (active_) draininput();
+  leave();
+  if (!message.empty()) {
+    std::string text = validutf8(message) ? message : cp437toutf8(message);
+    text += '\n';
+    writeall(STDERR_FILENO, text.data(), text.size());
+  }
+}
+
+int runonterminal(const std::function<void()>& program) {
+  Terminal term;
+  if (!term.open()) {
+    std::string text = std::string(program_invocation_short_name) +
+                       ": Ein- und Ausgabe m\x81ssen ein Terminal sein. Bitte das Programm "
+                       "direkt in einem Terminalfenster starten.\n";
+    text = cp437toutf8(text);
+    writeall(STDERR_FILENO, text.data(), text.size());
+    return 1;
+  }
+  int code = run(term, program);
+  int sig = term.endsignal();
+  term.close();
+  if (sig != 0) {
+    // Die of the signal, as the shell expects of a program ended this way.
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
+  return code;
+}
+
+}  // namespace console

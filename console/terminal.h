@@ -1,0 +1,101 @@
+// The real platform: the controlling terminal. Raw mode, the alternate screen with
+// autowrap off, mouse reporting (1002 button events with 1006 SGR reports), the 80 x 25
+// page at the top left; every mode is put back on every way out.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/colormode.h"
+#include "console/framewriter.h"
+#include "console/keydecoder.h"
+#include "console/platform.h"
+
+namespace console {
+
+// Runs `program` on the controlling terminal and returns its exit code. Without a terminal
+// on standard input and output it says so on stderr and returns 1. A program ended by
+// SIGINT, SIGTERM or SIGHUP puts the terminal back and then dies of that signal.
+int runonterminal(const std::function<void()>& program);
+
+class Terminal : public Platform {
+ public:
+  Terminal();
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Takes the terminal: false when standard input or output is not a terminal.
+  bool open();
+  // Puts everything back and lets go of the terminal and the signals.
+  void close();
+  // The signal that ended the program (0 if none).
+  int endsignal() const { return endsignal_; }
+
+  void present(const Frame& frame) override;
+  void wait(uint32_t deadline, std::vector<Event>& out) override;
+  void poll(std::vector<Event>& out) override;
+  void sleepuntil(uint32_t deadline, std::vector<Event>& out) override;
+  uint32_t ticks() override;
+  int adapterclass() override { return display_; }
+  bool mousepresent() override { return mouse_; }
+  void mousereporting(bool on) override;
+  std::tm today() override;
+  void release() override;
+  void reacquire() override;
+  int exec(const std::string& path, const std::vector<std::string>& argv) override;
+  void shutdown(const std::string& message) override;
+
+ private:
+  struct Undo {
+    bool termios;       // put the saved terminal settings back
+    std::string bytes;  // or send these
+  };
+
+  void enter();
+  void leave();
+  void send(const std::string& bytes);
+  void readsize();
+  void redraw();
+  void handlesignals();
+  void readinput(int timeoutms);
+  bool deliver(std::vector<Event>& out);
+  int msuntil(uint32_t deadline);
+  bool reached(uint32_t deadline);
+  void draininput();
+
+  int in_ = -1;
+  int out_ = -1;
+  bool ownfd_ = false;
+  bool active_ = false;    // our modes are on
+  bool released_ = false;  // a child program has the terminal
+  termios saved_{};
+  std::vector<Undo> undo_;
+
+  ColorMode mode_;
+  int display_;
+  bool mouse_;
+  bool mouseon_ = false;
+  int rows_ = 25;
+  int cols_ = 80;
+  bool asked_ = false;     // the 80 x 25 request has been sent
+  bool toosmall_ = false;  // the window is smaller than the page: the message is shown
+  int endsignal_ = 0;
+
+  KeyDecoder decoder_;
+  FrameWriter writer_;
+  std::vector<Event> queue_;  // decoded, not yet delivered
+  size_t queuehead_ = 0;
+  Page lastpage_{};
+  Frame lastframe_{};
+  bool haveframe_ = false;
+  std::string buf_;
+  timespec start_{};
+};
+
+}  // namespace console

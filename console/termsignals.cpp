@@ -1,0 +1,197 @@
+#include "console/termsignals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace console::termsignals {
+
+namespace {
+
+constexpr int kFlagSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kAll = sizeof kFlagSignals / sizeof *kFlagSignals;
+constexpr int kFatal = sizeof kFatalSignals / sizeof *kFatalSignals;
+
+std::atomic<unsigned> gFlags{0};
+std::atomic<int> gEndSignal{0};
+int gPipe[2] = {-1, -1};
+bool gInstalled = false;
+struct sigaction gOld[kAll];
+struct sigaction gOldFatal[kFatal];
+std::terminate_handler gOldTerminate = nullptr;
+
+// The emergency restore: plain data, read by the handlers.
+volatile sig_atomic_t gArmed = 0;
+int gFd = -1;
+termios gSaved;
+char gRestore[256];
+size_t gRestoreLen = 0;
+
+void onflag(int sig) {
+  int saved = errno;
+  unsigned bit = 0;
+  switch (sig) {
+    case SIGWINCH:
+      bit = Resize;
+      break;
+    case SIGTSTP:
+      bit = Stop;
+      break;
+    case SIGCONT:
+      bit = Continue;
+      break;
+    default:
+      bit = End;
+      gEndSignal.store(sig);
+      break;
+  }
+  gFlags.fetch_or(bit);
+  if (gPipe[1] >= 0) {
+    char b = 0;
+    ssize_t n = write(gPipe[1], &b, 1);  // a full pipe already wakes the loop
+    (void)n;
+  }
+  errno = saved;
+}
+
+void onfatal(int sig) {
+  emergencyrestore();
+  // The handler was installed with SA_RESETHAND: raising again (or returning to the
+  // faulting instruction) ends the process the default way.
+  raise(sig);
+}
+
+void onterminate() {
+  emergencyrestore();
+  if (gOldTerminate) gOldTerminate();
+  std::abort();
+}
+
+void onexit() {
+  emergencyrestore();
+}
+
+void sethandler(int sig, void (*fn)(int), int flags, struct sigaction* old) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = fn;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, old);
+}
+
+}  // namespace
+
+bool install() {
+  if (gInstalled) return true;
+  if (pipe(gPipe) != 0) return false;
+  for (int fd : gPipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  gFlags.store(0);
+  gEndSignal.store(0);
+  for (int i = 0; i < kAll; ++i) sethandler(kFlagSignals[i], onflag, SA_RESTART, &gOld[i]);
+  for (int i = 0; i < kFatal; ++i)
+    sethandler(kFatalSignals[i], onfatal, SA_RESETHAND, &gOldFatal[i]);
+  static bool exithook = false;
+  if (!exithook) {
+    std::atexit(onexit);
+    exithook = true;
+  }
+  gOldTerminate = std::set_terminate(onterminate);
+  gInstalled = true;
+  return true;
+}
+
+void uninstall() {
+  if (!gInstalled) return;
+  for (int i = 0; i < kAll; ++i) sigaction(kFlagSignals[i], &gOld[i], nullptr);
+  for (int i = 0; i < kFatal; ++i) sigaction(kFatalSignals[i], &gOldFatal[i], nullptr);
+  std::set_terminate(gOldTerminate);
+  for (int& fd : gPipe) {
+    close(fd);
+    fd = -1;
+  }
+  gInstalled = false;
+}
+
+int wakefd() {
+  return gPipe[0];
+}
+
+void drain() {
+  char buf[64];
+  while (gPipe[0] >= 0 && read(gPipe[0], buf, sizeof buf) > 0) {
+  }
+}
+
+unsigned take() {
+  return gFlags.exchange(0);
+}
+int endsignal() {
+  return gEndSignal.load();
+}
+
+void childmode(bool on) {
+  if (!gInstalled) return;
+  if (on) {
+    sethandler(SIGINT, SIG_IGN, 0, nullptr);
+    sethandler(SIGQUIT, SIG_IGN, 0, nullptr);
+    sethandler(SIGTSTP, SIG_DFL, 0, nullptr);
+  } else {
+    sethandler(SIGINT, onflag, SA_RESTART, nullptr);
+    sethandler(SIGQUIT, onflag, SA_RESTART, nullptr);
+    sethandler(SIGTSTP, onflag, SA_RESTART, nullptr);
+  }
+}
+
+void stopself() {
+  struct sigaction old;
+  sethandler(SIGTSTP, SIG_DFL, 0, &old);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // stopped here until SIGCONT
+  sigaction(SIGTSTP, &old, nullptr);
+}
+
+void arm(int fd, const termios& saved, const char* restore, size_t len) {
+  gArmed = 0;
+  gFd = fd;
+  gSaved = saved;
+  gRestoreLen = len < sizeof gRestore ? len : sizeof gRestore - 1;
+  std::memcpy(gRestore, restore, gRestoreLen);
+  gArmed = 1;
+}
+
+void disarm() {
+  gArmed = 0;
+}
+
+void emergencyrestore() {
+  if (!gArmed) return;
+  gArmed = 0;
+  size_t done = 0;
+  while (done < gRestoreLen) {
+    ssize_t n = write(gFd, gRestore + done, gRestoreLen - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  tcsetattr(gFd, TCSANOW, &gSaved);
+}
+
+}  // namespace console::termsignals

@@ -1,0 +1,44 @@
+// Signals of the terminal platform. INT, TERM, HUP, QUIT, TSTP, CONT and WINCH only set
+// flags and wake the main loop through a self-pipe; the crash signals (SEGV, BUS, FPE,
+// ILL, ABRT) put the terminal back with async-signal-safe calls and die as they would have.
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+
+namespace console::termsignals {
+
+// What the main loop has to handle; take() returns and clears the flags.
+enum : unsigned {
+  Resize = 1,    // SIGWINCH
+  Stop = 2,      // SIGTSTP
+  Continue = 4,  // SIGCONT
+  End = 8,       // SIGINT, SIGTERM, SIGHUP, SIGQUIT: endsignal() tells which
+};
+
+// Installs the handlers (remembering the old ones) and creates the self-pipe.
+bool install();
+// Puts the old handlers back and closes the self-pipe.
+void uninstall();
+// The read end of the self-pipe, readable after a signal; drain() empties it.
+int wakefd();
+void drain();
+
+unsigned take();
+int endsignal();  // the last signal that asked to end, 0 if none
+
+// While a child program has the terminal: INT and QUIT are ignored, TSTP stops us with it.
+void childmode(bool on);
+
+// Stops this process as SIGTSTP would (the terminal must already be put back); returns
+// after SIGCONT.
+void stopself();
+
+// The emergency way back for crashes, uncaught exceptions and exit(): while armed, it
+// writes `restore` to `fd` and sets `saved` again. The bytes are copied (at most 255).
+void arm(int fd, const termios& saved, const char* restore, size_t len);
+void disarm();
+void emergencyrestore();  // async-signal-safe
+
+}  // namespace console::termsignals
