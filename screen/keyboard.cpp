@@ -9,6 +9,7 @@ namespace {
 struct State {
   uint16_t last = 0;  // the key most recently removed from the queue
   bool any = false;
+  bool unread = false;  // the key at the head of the queue was put back by unreadkey
 };
 State& st() {
   static State state;
@@ -25,11 +26,13 @@ uint16_t waitkey(uint8_t* shift) {
   if ((key >> 8) == 0) flags |= console::shiftflag::Alt;
   st().last = key;
   st().any = true;
+  st().unread = false;
   if (shift) *shift = flags;
   return key;
 }
 
 void stuffkeys(const uint16_t* keys, int count) {
+  st().unread = false;
   console::keyclear();
   if (count > console::kQueueSize) count = console::kQueueSize;
   for (int i = 0; i < count; ++i) console::keyappend(keys[i]);
@@ -48,11 +51,18 @@ uint16_t lastkey() {
 }
 
 void unreadkey() {
-  if (st().any) console::keyprepend(st().last);
+  if (!st().any) return;
+  console::keyprepend(st().last);
+  st().unread = true;
 }
 
 void flushkeys() {
+  st().unread = false;
   console::keyclear();
+}
+
+bool unreadwaiting() {
+  return st().unread && console::keypending() && console::keypeek() == st().last;
 }
 
 void keyboardreset() {

@@ -14,6 +14,10 @@ uint16_t lastkey();
 void unreadkey();
 void flushkeys();
 
+// True while the key put back by unreadkey is the first pending key, until a key is read
+// or the queue is emptied or refilled.
+bool unreadwaiting();
+
 // Forgets the key last read (at program start, from scrinit).
 void keyboardreset();
 
