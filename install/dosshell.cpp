@@ -29,9 +29,9 @@ constexpr std::string_view kWriteFault = "Schreibfehler";
 constexpr std::string_view kDiskFull = "Nicht gen\x81gend Speicherplatz auf dem Datentr\x84ger";
 constexpr std::string_view kNoCommand = "Befehl oder Dateiname nicht gefunden";
 
-std::string& lastfailure() {
-  static std::string text;
-  return text;
+std::vector<std::string>& shown() {
+  static std::vector<std::string> lines;
+  return lines;
 }
 
 bool blank(char ch) {
@@ -73,6 +73,7 @@ struct Output {
   bool discard = false;
   void line(std::string_view text) const {
     if (discard) return;
+    shown().emplace_back(text);
     console::shellprint(text);
     console::shellprint("\r\n");
   }
@@ -215,11 +216,9 @@ std::string findprogram(const std::string& folder, std::string_view word) {
 
 // Starts the program in place of this one, in the current folder (its help files are there).
 int startprogram(std::string_view word, const Output& out) {
-  lastfailure().clear();
   std::string folder = currentfolder(currentdrive());
   std::string path = driveready(currentdrive()) ? findprogram(folder, word) : std::string();
   if (!path.empty() && chdir(folder.c_str()) == 0) console::execprogram(path);
-  lastfailure() = kNoCommand;
   out.line(kNoCommand);
   return 1;
 }
@@ -239,8 +238,12 @@ int doscommand(std::string_view cmdline) {
   return startprogram(verb, out);
 }
 
-const std::string& startfailure() {
-  return lastfailure();
+const std::vector<std::string>& shownmessages() {
+  return shown();
+}
+
+void clearmessages() {
+  shown().clear();
 }
 
 }  // namespace install

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace install {
 
@@ -22,7 +23,10 @@ namespace install {
 // never returns here.
 int doscommand(std::string_view cmdline);
 
-// The message of the last program start that failed ("" when none did).
-const std::string& startfailure();
+// The messages the commands have shown (not those sent to nul) since the last
+// clearmessages(), in order. The terminal's screen goes when the program ends, so the
+// program repeats them on the normal screen when no program took its place.
+const std::vector<std::string>& shownmessages();
+void clearmessages();
 
 }  // namespace install

@@ -51,9 +51,11 @@ Outcome runcommands(const std::vector<std::string>& lines) {
   console::VirtualConsole vc;
   out.exitcode = console::run(vc, [&] {
     drivesinit();
+    clearmessages();
     console::cls();
     for (const std::string& line : lines) out.codes.push_back(doscommand(line));
     out.messages = screenlines();
+    EXPECT_EQ(shownmessages(), out.messages);
     out.folder = dosfolder(currentdrive());
     out.drive = screen::curdrive();
   });
@@ -221,7 +223,6 @@ TEST(DosShell, AProgramStartsInItsFolderWhateverTheCaseOfItsName) {
     EXPECT_EQ(out.execs[0], drives.home() + "/KELVMARK/" + file);
     EXPECT_EQ(std::filesystem::current_path(), drives.home() + "/KELVMARK") << file;
     EXPECT_EQ(out.exitcode, 0);
-    EXPECT_TRUE(startfailure().empty());
   }
 }
 
@@ -244,7 +245,6 @@ TEST(DosShell, AMissingProgramIsReported) {
     EXPECT_EQ(out.codes, std::vector<int>{1}) << c.what;
     EXPECT_EQ(out.messages, std::vector<std::string>{"Befehl oder Dateiname nicht gefunden"})
         << c.what;
-    EXPECT_EQ(startfailure(), "Befehl oder Dateiname nicht gefunden");
     EXPECT_EQ(std::filesystem::current_path(), drives.floppy()) << c.what;
   }
 }
