@@ -1,0 +1,218 @@
+#include "tools/tipgroups/tipwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/tipgroups/tipbody.h"
+#include "tools/tipgroups/tipgroups.h"
+#include "tools/tipgroups/tipsource.h"
+
+namespace {
+
+using tipgroups::Tip;
+
+constexpr const char* kSource =
+    "# comment\n"
+    "@topic Essig\n"
+    "@alias Essigessenz\n"
+    "Essig löst *Kalk* gut und ist billig.\n"
+    "\n"
+    "Siehe auch: [[Entkalken]], [[Zitrone|Zitronensäure]]\n"
+    "@topic Entkalken\n"
+    "Mit [[Essig]] oder [[Zitronensäure]] entkalken.\n"
+    "Zweiter Satz.\n"
+    "\n"
+    "|  fest   stehend\n"
+    "@topic Zitronensäure\n"
+    "Zitronensäure ist geruchlos.\n"
+    "\n"
+    "Siehe auch: [[Essigessenz]]\n";
+
+std::vector<Tip> parsed(const std::string& text, std::vector<std::string>& errors) {
+  std::vector<Tip> tips;
+  tipgroups::parsetips(text, "t.txt", tips, errors);
+  tipgroups::checktips(tips, 70, 1, 20, errors);
+  tipgroups::sorttips(tips);
+  return tips;
+}
+
+std::string source(const std::vector<Tip>& tips, int group) {
+  std::string out;
+  std::vector<std::string> errors;
+  EXPECT_TRUE(tipgroups::writesource(tips, group, 70, out, errors));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+constexpr int kE = 3;
+constexpr int kXZ = 19;
+
+TEST(WriteSource, CrossReferencesIntoOtherGroupsNameTheGroup) {
+  std::vector<std::string> errors;
+  const auto tips = parsed(kSource, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+
+  const std::string e = source(tips, kE);
+  EXPECT_NE(e.find("Siehe auch: [[Entkalken]], Zitrone (unter X-Z)\n"), std::string::npos);
+  EXPECT_NE(e.find("Mit [[Essig]] oder Zitronensäure (unter X-Z) entkalken."), std::string::npos);
+  EXPECT_EQ(e.find("@topic Zitronensäure"), std::string::npos);
+
+  const std::string xz = source(tips, kXZ);
+  EXPECT_NE(xz.find("Siehe auch: Essigessenz (unter E)\n"), std::string::npos);
+  EXPECT_EQ(xz.find("@topic Essig"), std::string::npos);
+
+  const std::string all = source(tips, -1);
+  EXPECT_NE(all.find("Siehe auch: [[Entkalken]], [[Zitrone|Zitronensäure]]\n"), std::string::npos);
+  EXPECT_NE(all.find("Siehe auch: [[Essigessenz]]\n"), std::string::npos);
+}
+
+TEST(WriteSource, StartsWithContentsAndStartPageThenTipsInOrder) {
+  std::vector<std::string> errors;
+  const auto tips = parsed(kSource, errors);
+  const auto v = lines(source(tips, kE));
+  std::vector<std::string> topics;
+  for (const auto& l : v)
+    if (l.starts_with("@topic ")) topics.push_back(l.substr(7));
+  ASSERT_EQ(topics.size(), 4u);
+  EXPECT_EQ(topics[0], "Inhaltsverzeichnis");
+  EXPECT_EQ(topics[1], "Bedienung");
+  EXPECT_EQ(topics[2], "Entkalken");
+  EXPECT_EQ(topics[3], "Essig");
+  EXPECT_EQ(v[1], "@width 70");
+  EXPECT_NE(source(tips, kE).find("@title Inhaltsverzeichnis - Tips mit E\n"), std::string::npos);
+  EXPECT_NE(source(tips, kXZ).find("@title Inhaltsverzeichnis - Tips mit X-Z\n"),
+            std::string::npos);
+}
+
+TEST(WriteSource, DropsTheBlanksAroundEmphasisAndKeepsFixedLines) {
+  std::vector<std::string> errors;
+  const auto tips = parsed(kSource, errors);
+  const std::string all = source(tips, -1);
+  EXPECT_NE(all.find("Essig löst*Kalk*gut und ist billig.\n"), std::string::npos);
+  EXPECT_NE(all.find("Mit [[Essig]] oder [[Zitronensäure]] entkalken. Zweiter Satz.\n"),
+            std::string::npos);
+  EXPECT_NE(all.find("\n|  fest   stehend\n"), std::string::npos);
+}
+
+// Cell position of each link on a fixed line of the table of contents.
+std::vector<int> linkcolumns(const std::string& row) {
+  std::u32string text;
+  tipgroups::decodeutf8(row.substr(1), text);
+  std::vector<tipgroups::Piece> pieces;
+  std::string error;
+  EXPECT_TRUE(tipgroups::parsepieces(text, pieces, error)) << error;
+  std::vector<int> columns;
+  std::vector<tipgroups::Piece> before;
+  for (const auto& p : pieces) {
+    if (p.kind == tipgroups::Piece::Kind::link) columns.push_back(tipgroups::cellsof(before));
+    before.push_back(p);
+  }
+  EXPECT_LE(tipgroups::cellsof(pieces), 70) << row;
+  return columns;
+}
+
+TEST(WriteSource, ContentsRowsHoldTheSameLinksInTheSameColumns) {
+  std::string text;
+  const char* names[] = {"Kalk", "Kalkflecken im Bad", "Käse", "Kühlschrank", "Kerzenwachs"};
+  for (int i = 0; i < 23; ++i) {
+    text += "@topic " + std::string(names[i % 5]) + " " + std::to_string(i) + "\n";
+    text += "Eine Zeile.\n";
+  }
+  std::vector<std::string> errors;
+  const auto tips = parsed(text, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  std::vector<std::vector<int>> rows;
+  for (const auto& l : lines(source(tips, 8)))
+    if (l.starts_with("|[[")) rows.push_back(linkcolumns(l));
+  const size_t perrow = static_cast<size_t>(tipgroups::tocperrow(21, 70));
+  ASSERT_EQ(rows.size(), (23 + perrow - 1) / perrow);
+  for (size_t r = 0; r + 1 < rows.size(); ++r) EXPECT_EQ(rows[r], rows[0]);
+  EXPECT_EQ(rows.back().size(), 23 % perrow == 0 ? perrow : 23 % perrow);
+  for (size_t k = 0; k < rows.back().size(); ++k) EXPECT_EQ(rows.back()[k], rows[0][k]);
+}
+
+TEST(TocPerRow, StaysWithinWidthAndRowLimit) {
+  EXPECT_EQ(tipgroups::tocperrow(21, 70), 3);
+  EXPECT_EQ(tipgroups::tocperrow(15, 70), 4);
+  EXPECT_EQ(tipgroups::tocperrow(1, 70), tipgroups::maxrowlinks);
+  EXPECT_EQ(tipgroups::tocperrow(67, 70), 1);
+}
+
+TEST(CheckTips, ReportsWhatWouldBreakAHelpFile) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"@topic Essig\nSiehe [[Salz]].\n", "link to unknown tip \"Salz\""},
+      {"@topic Essig\nText.\n@topic Salz\n@alias essig\nText.\n", "also used at"},
+      {"@topic 1 Ei\nText.\n", "does not start with a letter"},
+      {"@topic Essig\nEin ~ Zeichen.\n", "\"~\" is not allowed"},
+      {"@topic Essig\nKostet 5 \xE2\x82\xAC.\n", "code page 437"},
+      {"@topic Inhaltsverzeichnis\nText.\n", "also used at the table of contents"},
+      {"@topic Essig\n|" + std::string(71, 'x') + "\n", "fixed line wider than 70"},
+      {"@topic Essig\n@width 60\nText.\n", "unknown directive"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> errors;
+    parsed(c.text, errors);
+    ASSERT_FALSE(errors.empty()) << c.text;
+    EXPECT_NE(errors.front().find(c.message), std::string::npos) << errors.front();
+  }
+}
+
+TEST(CheckTips, CountsWrappedLinesAgainstTheLimits) {
+  std::string body;
+  for (int i = 0; i < 21; ++i) body += "|Zeile\n";
+  std::vector<std::string> errors;
+  std::vector<Tip> tips;
+  tipgroups::parsetips("@topic Essig\n" + body, "t.txt", tips, errors);
+  tipgroups::checktips(tips, 70, 3, 20, errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("takes 21 lines"), std::string::npos);
+
+  errors.clear();
+  tips.clear();
+  tipgroups::parsetips("@topic Essig\nkurz\n", "t.txt", tips, errors);
+  tipgroups::checktips(tips, 70, 3, 20, errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("takes 1 lines"), std::string::npos);
+}
+
+std::vector<tipgroups::Piece> piecesof(const std::u32string& text) {
+  std::vector<tipgroups::Piece> pieces;
+  std::string error;
+  EXPECT_TRUE(tipgroups::parsepieces(text, pieces, error)) << error;
+  return pieces;
+}
+
+TEST(WrappedLines, BreaksAtBlanksAndNeverInsideALink) {
+  const std::u32string seventy(70, U'x');
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(seventy), 70), 1);
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(seventy + U"x"), 70), 1);  // one long word
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(69, U'x') + U" y"), 70), 2);
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(64, U'x') + U" [[ab cd]]"), 70), 2);
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(62, U'x') + U" [[ab cd]]"), 70), 1);
+}
+
+TEST(BlocksOf, JoinsParagraphsAndKeepsBreaksFixedAndEmptyLines) {
+  const auto blocks = tipgroups::blocksof({"eins", "  zwei\\", "drei", "", "|  fest", "vier"});
+  ASSERT_EQ(blocks.size(), 4u);
+  EXPECT_EQ(blocks[0].kind, tipgroups::Block::Kind::paragraph);
+  EXPECT_EQ(blocks[0].lines, (std::vector<std::string>{"eins zwei\\", "drei"}));
+  EXPECT_EQ(blocks[1].kind, tipgroups::Block::Kind::empty);
+  EXPECT_EQ(blocks[2].kind, tipgroups::Block::Kind::fixed);
+  EXPECT_EQ(blocks[2].lines, (std::vector<std::string>{"  fest"}));
+  EXPECT_EQ(blocks[3].lines, (std::vector<std::string>{"vier"}));
+}
+
+}  // namespace

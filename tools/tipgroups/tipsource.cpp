@@ -1,0 +1,255 @@
+#include "tools/tipgroups/tipsource.h"
+
+#include <algorithm>
+
+#include "tools/tipgroups/tipbody.h"
+#include "tools/tipgroups/tipgroups.h"
+
+namespace tipgroups {
+
+namespace {
+
+constexpr size_t maxnamelength = 67;
+
+std::string utf8(std::u32string_view text) {
+  std::string s;
+  for (char32_t c : text) appendutf8(s, c);
+  return s;
+}
+
+std::string argument(std::string_view line, std::string_view keyword) {
+  std::string_view rest = line.substr(keyword.size());
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return std::string(rest);
+}
+
+bool startswithword(std::string_view line, std::string_view keyword) {
+  return line.substr(0, keyword.size()) == keyword &&
+         (line.size() == keyword.size() || line[keyword.size()] == ' ');
+}
+
+void trimbody(std::vector<std::string>& body) {
+  auto blank = [](const std::string& l) { return l.find_first_not_of(" \t") == l.npos; };
+  while (!body.empty() && blank(body.back())) body.pop_back();
+  while (!body.empty() && blank(body.front())) body.erase(body.begin());
+}
+
+// Drops the blank before an opening and after a closing emphasis switch.
+void tighten(std::vector<Piece>& pieces) {
+  auto blank = [](const Piece& p) { return p.kind == Piece::Kind::character && p.text == U" "; };
+  bool on = false;
+  std::vector<Piece> out;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    if (p.kind == Piece::Kind::link) on = false;  // a link ends any emphasis
+    if (p.kind == Piece::Kind::emphasis) {
+      on = !on;
+      if (on && !out.empty() && blank(out.back())) out.pop_back();
+      out.push_back(p);
+      if (!on && i + 1 < pieces.size() && blank(pieces[i + 1])) ++i;
+      continue;
+    }
+    out.push_back(p);
+  }
+  pieces = std::move(out);
+}
+
+}  // namespace
+
+void parsetips(std::string_view text, std::string_view filename, std::vector<Tip>& tips,
+               std::vector<std::string>& errors) {
+  const std::string file(filename);
+  bool intip = false;
+  size_t lineno = 0;
+  size_t pos = 0;
+  auto finish = [&] {
+    if (intip) trimbody(tips.back().body);
+  };
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineno;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string at = file + ":" + std::to_string(lineno) + ": ";
+    if (!line.empty() && line[0] == '#') continue;
+    if (startswithword(line, "@topic")) {
+      finish();
+      Tip tip;
+      tip.name = argument(line, "@topic");
+      tip.where = file + ":" + std::to_string(lineno);
+      tip.group = groupof(tip.name);
+      if (tip.name.empty()) errors.push_back(at + "@topic without a name");
+      tips.push_back(tip);
+      intip = true;
+      continue;
+    }
+    if (line.starts_with("@")) {
+      if (!intip) {
+        errors.push_back(at + "\"" + std::string(line) + "\" before the first @topic");
+      } else if (startswithword(line, "@title")) {
+        tips.back().title = argument(line, "@title");
+      } else if (startswithword(line, "@alias")) {
+        const std::string alias = argument(line, "@alias");
+        if (alias.empty()) errors.push_back(at + "@alias without a name");
+        tips.back().aliases.push_back(alias);
+      } else {
+        errors.push_back(at + "unknown directive \"" + std::string(line) + "\"");
+      }
+      continue;
+    }
+    if (!intip) {
+      if (line.find_first_not_of(' ') != std::string_view::npos)
+        errors.push_back(at + "text before the first @topic");
+      continue;
+    }
+    tips.back().body.emplace_back(line);
+  }
+  finish();
+}
+
+std::map<std::string, int> nameindex(const std::vector<Tip>& tips) {
+  std::map<std::string, int> names;
+  for (size_t i = 0; i < tips.size(); ++i) {
+    names.emplace(normname(tips[i].name), static_cast<int>(i));
+    for (const std::string& a : tips[i].aliases) names.emplace(normname(a), static_cast<int>(i));
+  }
+  return names;
+}
+
+void sorttips(std::vector<Tip>& tips) {
+  std::stable_sort(tips.begin(), tips.end(), [](const Tip& a, const Tip& b) {
+    const std::string ka = sortkey(a.name);
+    const std::string kb = sortkey(b.name);
+    return ka != kb ? ka < kb : a.name < b.name;
+  });
+}
+
+bool fileline(std::string_view line, const std::vector<Tip>& tips,
+              const std::map<std::string, int>& names, int group, bool fixed, std::string& out,
+              std::string& error) {
+  std::u32string text;
+  if (!decodeutf8(line, text)) {
+    error = "not UTF-8";
+    return false;
+  }
+  for (char32_t c : text) {
+    if (c != U'\t' && !printable(c)) {
+      error = "character U+" + std::to_string(static_cast<unsigned>(c)) +
+              " has no place in code page 437 text";
+      return false;
+    }
+  }
+  std::vector<Piece> pieces;
+  if (!parsepieces(text, pieces, error)) return false;
+  for (Piece& p : pieces) {
+    if (p.kind != Piece::Kind::link) continue;
+    const auto hit = names.find(normname(utf8(p.target)));
+    if (hit == names.end()) {
+      error = "link to unknown tip \"" + utf8(p.target) + "\"";
+      return false;
+    }
+    const int targetgroup = tips[hit->second].group;
+    if (group >= 0 && targetgroup != group && targetgroup >= 0) {
+      const std::string_view label = groups()[targetgroup].label;
+      p.kind = Piece::Kind::character;
+      p.source =
+          escapetext(p.text) + U" (unter " + std::u32string(label.begin(), label.end()) + U")";
+    }
+  }
+  // Re-parse after the rewrite so that every piece is a single character again.
+  std::vector<Piece> rewritten;
+  if (!parsepieces(joinsource(pieces), rewritten, error)) return false;
+  if (!fixed) tighten(rewritten);
+  out = utf8(joinsource(rewritten));
+  return true;
+}
+
+int bodylines(const Tip& tip, const std::vector<Tip>& tips, int group, int width) {
+  const std::map<std::string, int> names = nameindex(tips);
+  int lines = 0;
+  for (const Block& b : blocksof(tip.body)) {
+    if (b.kind != Block::Kind::paragraph) {
+      ++lines;
+      continue;
+    }
+    for (std::string seg : b.lines) {
+      if (!seg.empty() && seg.back() == '\\') seg.pop_back();
+      std::string out;
+      std::string error;
+      std::u32string text;
+      std::vector<Piece> pieces;
+      if (!fileline(seg, tips, names, group, b.kind == Block::Kind::fixed, out, error) ||
+          !decodeutf8(out, text) || !parsepieces(text, pieces, error)) {
+        ++lines;
+        continue;
+      }
+      lines += wrappedlines(pieces, width);
+    }
+  }
+  return lines;
+}
+
+void checktips(const std::vector<Tip>& tips, int width, int minlines, int maxlines,
+               std::vector<std::string>& errors) {
+  std::map<std::string, std::string> seen = {{normname(contentsname), "the table of contents"},
+                                             {normname(startname), "the start page"}};
+  auto checkname = [&](const Tip& tip, const std::string& name) {
+    std::u32string text;
+    if (!decodeutf8(name, text)) {
+      errors.push_back(tip.where + ": name \"" + name + "\" is not UTF-8");
+      return;
+    }
+    if (text.size() > maxnamelength)
+      errors.push_back(tip.where + ": name \"" + name + "\" is longer than 67 characters");
+    if (!std::all_of(text.begin(), text.end(), printable) ||
+        text.find_first_of(U"[]*|\\") != text.npos)
+      errors.push_back(tip.where + ": name \"" + name + "\" has a character names cannot hold");
+    const auto [it, fresh] = seen.emplace(normname(name), tip.where);
+    if (!fresh) errors.push_back(tip.where + ": name \"" + name + "\" also used at " + it->second);
+  };
+  const std::map<std::string, int> names = nameindex(tips);
+  for (const Tip& tip : tips) {
+    if (tip.group < 0)
+      errors.push_back(tip.where + ": keyword \"" + tip.name + "\" does not start with a letter");
+    checkname(tip, tip.name);
+    for (const std::string& a : tip.aliases) checkname(tip, a);
+    std::u32string title;
+    if (!decodeutf8(tip.title, title) || title.size() > static_cast<size_t>(width) + 1 ||
+        !std::all_of(title.begin(), title.end(), printable))
+      errors.push_back(tip.where + ": title too long or not printable");
+    if (tip.body.empty()) errors.push_back(tip.where + ": tip without text");
+    for (const Block& b : blocksof(tip.body)) {
+      for (std::string seg : b.lines) {
+        if (b.kind == Block::Kind::paragraph && !seg.empty() && seg.back() == '\\') seg.pop_back();
+        for (int group : {-1, tip.group}) {
+          std::string out;
+          std::string error;
+          if (!fileline(seg, tips, names, group, b.kind == Block::Kind::fixed, out, error)) {
+            errors.push_back(tip.where + ": " + error + " in \"" + seg + "\"");
+            break;
+          }
+          std::u32string text;
+          std::vector<Piece> pieces;
+          if (b.kind == Block::Kind::fixed && decodeutf8(out, text) &&
+              parsepieces(text, pieces, error) && cellsof(pieces) > width)
+            errors.push_back(tip.where + ": fixed line wider than " + std::to_string(width) +
+                             " cells: \"" + seg + "\"");
+        }
+      }
+    }
+    for (int group : {-1, tip.group}) {
+      const int n = bodylines(tip, tips, group, width);
+      if (n < minlines || n > maxlines) {
+        errors.push_back(tip.where + ": \"" + tip.name + "\" takes " + std::to_string(n) +
+                         " lines (" + std::to_string(minlines) + " to " + std::to_string(maxlines) +
+                         " wanted)");
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace tipgroups

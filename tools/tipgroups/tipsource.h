@@ -1,0 +1,56 @@
+// The tip sources: topics in the help compiler's format, one file per initial letter. This
+// module reads them and checks the whole collection before any help source is written.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tipgroups {
+
+struct Tip {
+  std::string name;                  // the keyword, as written after @topic
+  std::string title;                 // @title, empty when the keyword is the title
+  std::vector<std::string> aliases;  // further index names
+  std::vector<std::string> body;     // body lines, without leading and trailing empty lines
+  std::string where;                 // "file:line" of the @topic line, for messages
+  int group = -1;                    // letter group of the keyword
+};
+
+// The two topics every help file starts with; their names are reserved.
+inline constexpr std::string_view contentsname = "Inhaltsverzeichnis";
+inline constexpr std::string_view startname = "Bedienung";
+
+// Parses the text of one tip source (UTF-8, lines in the compiler's format without @width)
+// and appends its tips. Problems are appended to `errors` as "file:line: message".
+void parsetips(std::string_view text, std::string_view filename, std::vector<Tip>& tips,
+               std::vector<std::string>& errors);
+
+// Normalised index name -> position of its tip in `tips`.
+std::map<std::string, int> nameindex(const std::vector<Tip>& tips);
+
+// Sorts tips by keyword in dictionary order.
+void sorttips(std::vector<Tip>& tips);
+
+// One paragraph line or fixed line of a body (markup, without the "|") as it goes into the
+// help file of `group` (-1: the file of all tips): a link to a tip of another group becomes
+// its text followed by the group, "Essig (unter E)"; and in a paragraph (not a `fixed` line)
+// the blank outside each emphasised run is dropped, because the emphasis switch itself shows
+// as a blank cell. False with
+// `error` set on bad markup or an unknown link target.
+bool fileline(std::string_view line, const std::vector<Tip>& tips,
+              const std::map<std::string, int>& names, int group, bool fixed, std::string& out,
+              std::string& error);
+
+// Lines a tip's body takes at text width `width` in the help file of group `group` (-1: the
+// file of all tips, where every cross-reference stays a link).
+int bodylines(const Tip& tip, const std::vector<Tip>& tips, int group, int width);
+
+// Checks the collection: every keyword starts a group, names are unique, printable and short
+// enough, every cross-reference names a tip, the markup is valid, fixed lines fit, and every
+// tip takes `minlines` to `maxlines` lines in each file it appears in.
+void checktips(const std::vector<Tip>& tips, int width, int minlines, int maxlines,
+               std::vector<std::string>& errors);
+
+}  // namespace tipgroups
