@@ -1,0 +1,60 @@
+#!/bin/sh
+# Runs the screen test in tmux at 80 x 25 in each colour mode, reads the pane back with its
+# colours and lets the screen test compare every cell with what it drew; then a key goes in
+# and its code must show up. Exit 77 (skipped) without tmux.
+set -u
+screentest=$1
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux ist nicht installiert"
+  exit 77
+fi
+
+socket="kvscreentest$$"
+work=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+
+# Waits (at most 5 s) until the pane shows the text $1.
+waitfor() {
+  i=0
+  while [ $i -lt 50 ]; do
+    if tm capture-pane -p -t e2e 2>/dev/null | grep -q "$1"; then return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  echo "FEHLER: \"$1\" erscheint nicht"
+  tm capture-pane -p -t e2e 2>/dev/null
+  return 1
+}
+
+# Captures the pane into $1 once it shows $2.
+capture() {
+  waitfor "$2" || return 1
+  tm capture-pane -e -p -N -t e2e >"$1"
+}
+
+status=0
+for mode in ansi vga; do
+  echo "== Farbmodus $mode"
+  tm new-session -d -s e2e -x 80 -y 25 \
+    "env -u NO_COLOR -u COLORTERM KELVMARK_COLORS=$mode KELVMARK_ESCDELAY=25 '$screentest'; echo ENDE-\$?; sleep 30" ||
+    { echo "FEHLER: tmux startet nicht"; exit 1; }
+  if capture "$work/start.txt" "Bildschirmtest" && "$screentest" --check "$work/start.txt"; then
+    echo "Startbild stimmt"
+  else
+    status=1
+  fi
+  tm send-keys -t e2e C-Left
+  if capture "$work/key.txt" "Strg+Pfeil links" && "$screentest" --check "$work/key.txt" 7300 04; then
+    echo "Taste Strg+Links stimmt"
+  else
+    status=1
+  fi
+  tm send-keys -t e2e Escape
+  sleep 0.2
+  tm send-keys -t e2e Escape
+  waitfor "ENDE-0" || status=1
+  tm kill-session -t e2e
+done
+exit $status
