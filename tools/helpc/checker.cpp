@@ -1,0 +1,95 @@
+#include "tools/helpc/checker.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "help/helpfile.h"
+#include "tools/helpc/helpimage.h"
+
+namespace helpc {
+
+namespace {
+
+std::string num(uint64_t v) {
+  return std::to_string(v);
+}
+
+}  // namespace
+
+CheckResult checkhelp(std::string_view bytes) {
+  CheckResult r;
+  auto& p = r.problems;
+  HelpImage img = readimage(bytes);
+  if (!img.signature) p.push_back("Kennung: die ersten 47 Bytes sind nicht die Kennung");
+  if (!img.header) {
+    p.push_back("Kopf: die Datei ist k\u00FCrzer als 50 Bytes");
+    return r;
+  }
+  const int w = img.width;
+  const int n = img.last;
+  if (w < help::kMinWidth || w > help::kMaxWidth)
+    p.push_back("Kopf: Textbreite " + num(w) + ", erlaubt sind 37 bis 75");
+  if (n < 1) p.push_back("Kopf: letzter Eintrag " + num(n) + ", es m\u00FCssen mindestens 1 sein");
+  if (int(img.entries.size()) <= n)
+    p.push_back("Index: die Datei endet nach " + num(img.entries.size()) + " von " + num(n + 1) +
+                " Eintr\u00E4gen");
+
+  std::set<std::pair<uint32_t, int>> seen;
+  for (size_t k = 0; k < img.entries.size(); ++k) {
+    const ImageEntry& e = img.entries[k];
+    std::string at = "Eintrag " + num(k);
+    if (e.length > help::kMaxName)
+      p.push_back(at + ": Name ist " + num(e.length) + " Bytes lang, erlaubt sind 67");
+    if (e.lines > help::kMaxLines)
+      p.push_back(at + ": " + num(e.lines) + " Zeilen, erlaubt sind 249");
+    bool normal = e.name.empty() || e.name.back() != ' ';
+    for (char c : e.name) normal = normal && help::normalisebyte(uint8_t(c)) == uint8_t(c);
+    if (!normal) r.notes.push_back(at + ": Name ist nicht normalisiert und wird nie gefunden");
+    if (e.offset >= bytes.size()) {
+      p.push_back(at + ": Thema bei " + num(e.offset) + " liegt au\u00DFerhalb der Datei (" +
+                  num(bytes.size()) + " Bytes)");
+      continue;
+    }
+    if (e.offset < img.indexend)
+      p.push_back(at + ": Thema bei " + num(e.offset) + " liegt im Kopf oder im Index");
+    if (!seen.insert({e.offset, e.lines}).second) continue;
+
+    ImageTopic t = readtopic(img, e.offset, e.lines);
+    if (t.titlelength > w + 1)
+      p.push_back(at + ": Titel ist " + num(t.titlelength) + " Bytes lang, erlaubt sind " +
+                  num(w + 1));
+    if (t.end > bytes.size() || int(t.lines.size()) < e.lines)
+      p.push_back(at + ": das Thema reicht \u00FCber das Dateiende hinaus");
+    if (t.end - e.offset > 65535)
+      p.push_back(at + ": das Thema ist " + num(t.end - e.offset) +
+                  " Bytes lang, erlaubt sind 65535");
+    std::vector<int> links;
+    for (size_t i = 0; i < t.lines.size(); ++i) {
+      std::string line = at + ", Zeile " + num(i + 1) + ": ";
+      const std::string& l = t.lines[i];
+      if (t.lengths[i] > w + help::kLineSlack)
+        p.push_back(line + num(t.lengths[i]) + " Bytes, erlaubt sind " + num(w + help::kLineSlack));
+      help::LineMeasure m =
+          help::measureline({reinterpret_cast<const uint8_t*>(l.data()), l.size()});
+      if (m.cells > w) p.push_back(line + num(m.cells) + " Zellen, erlaubt sind " + num(w));
+      if (m.brokenlink) p.push_back(line + "ein Verweis l\u00E4uft \u00FCber das Zeilenende");
+      if (m.maxtarget > n)
+        p.push_back(line + "Verweisziel " + num(m.maxtarget) + ", der letzte Eintrag ist " +
+                    num(n));
+      links.push_back(m.links);
+    }
+    for (size_t i = 0; i < links.size(); ++i) {
+      int sum = 0;
+      for (size_t j = i; j < std::min(links.size(), i + help::kPageLines); ++j) sum += links[j];
+      if (sum > help::kMaxPageLinks) {
+        p.push_back(at + ", Zeile " + num(i + 1) + ": " + num(sum) +
+                    " Verweise in 11 Zeilen ab hier, erlaubt sind 166");
+        break;
+      }
+    }
+  }
+  return r;
+}
+
+}  // namespace helpc

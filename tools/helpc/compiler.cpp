@@ -1,0 +1,377 @@
+#include "tools/helpc/compiler.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "help/helpfile.h"
+#include "tools/helpc/utf8cp437.h"
+
+namespace helpc {
+
+namespace {
+
+// Cells, links and bytes of a row so far, and whether it is emphasised at its end.
+struct Metrics {
+  int x = 0;
+  int links = 0;
+  int bytes = 0;
+  bool emph = false;
+
+  void add(const Item& it) {
+    switch (it.kind) {
+      case Item::Char:
+      case Item::Space:
+        ++x;
+        ++bytes;
+        break;
+      case Item::Switch:
+        ++x;
+        ++bytes;
+        emph = !emph;
+        break;
+      case Item::Tab: {
+        int s = x + 1;
+        x = s + (8 - (s + 2 * links) % 8) % 8;
+        ++bytes;
+        break;
+      }
+      case Item::Link:
+        x += int(it.text.size()) + 2;
+        bytes += int(it.text.size()) + 4;
+        ++links;
+        emph = false;
+        break;
+      case Item::Break:
+        break;
+    }
+  }
+};
+
+struct OutLine {
+  std::vector<Item> items;
+  int line = 0;       // source line, for messages
+  bool soft = false;  // an empty source line (dropped at the start and end of a topic)
+};
+
+std::string shown(std::string_view cp437) {
+  std::string s = "\u201E";
+  for (char c : cp437) appendutf8(s, fromcp437(uint8_t(c)));
+  return s + "\u201C";
+}
+
+class Compiler {
+ public:
+  explicit Compiler(std::vector<Diagnostic>* errors) : errors_(errors) {}
+  std::string run(const Source& src);
+
+ private:
+  void error(int line, int col, std::string message) {
+    errors_->push_back({line, col, std::move(message)});
+  }
+  std::vector<OutLine> layout(const SourceTopic& t);
+  void paragraph(const std::vector<Item>& items, int line, std::vector<OutLine>* out);
+  std::string encode(const OutLine& l);
+
+  std::vector<Diagnostic>* errors_;
+  int width_ = 70;
+  std::map<std::string, int> entries_;  // normalised name -> entry number
+};
+
+// Wraps one paragraph: words are runs of items between blanks, a link is part of its word.
+// A row that is broken inside an emphasis ends it and the next row takes it up again.
+void Compiler::paragraph(const std::vector<Item>& items, int line, std::vector<OutLine>* out) {
+  const int maxbytes = width_ + help::kLineSlack;
+  OutLine cur;
+  cur.line = line;
+  Metrics m;
+  bool carry = false;
+  std::vector<Item> gap;
+  auto fits = [&](const Metrics& t) { return t.x <= width_ && t.bytes <= maxbytes; };
+  auto endline = [&] {
+    carry = m.emph;
+    if (m.emph && m.x < width_ && m.bytes < maxbytes) {
+      Item close;
+      close.kind = Item::Switch;
+      cur.items.push_back(close);
+    }
+    out->push_back(std::move(cur));
+    cur = OutLine{};
+    m = Metrics{};
+  };
+  size_t i = 0;
+  while (i < items.size()) {
+    const Item& it = items[i];
+    if (it.kind == Item::Space) {
+      if (!cur.items.empty()) gap.push_back(it);
+      ++i;
+      continue;
+    }
+    if (it.kind == Item::Break) {
+      if (cur.items.empty()) {
+        OutLine empty;
+        empty.line = it.line;
+        out->push_back(empty);
+      } else {
+        endline();
+      }
+      gap.clear();
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < items.size() && items[end].kind != Item::Space && items[end].kind != Item::Break)
+      ++end;
+    Metrics t = m;
+    for (const Item& g : gap) t.add(g);
+    for (size_t j = i; j < end; ++j) t.add(items[j]);
+    if (cur.items.empty() || !fits(t)) {
+      if (!cur.items.empty()) endline();
+      cur.line = it.line;
+      t = Metrics{};
+      if (carry) {
+        Item open;
+        open.kind = Item::Switch;
+        cur.items.push_back(open);
+        t.add(open);
+      }
+      for (size_t j = i; j < end; ++j) t.add(items[j]);
+      if (!fits(t))
+        error(it.line, it.col,
+              "Wort passt nicht in die Textbreite " + std::to_string(width_) + " (" +
+                  std::to_string(t.x) + " Zellen, " + std::to_string(t.bytes) + " Bytes)");
+      carry = false;
+    } else {
+      cur.items.insert(cur.items.end(), gap.begin(), gap.end());
+    }
+    gap.clear();
+    cur.items.insert(cur.items.end(), items.begin() + long(i), items.begin() + long(end));
+    m = t;
+    i = end;
+  }
+  if (!cur.items.empty()) out->push_back(std::move(cur));
+}
+
+std::vector<OutLine> Compiler::layout(const SourceTopic& t) {
+  std::vector<OutLine> out;
+  std::vector<Item> para;
+  int paraline = 0;
+  auto flush = [&] {
+    if (!para.empty()) paragraph(para, paraline, &out);
+    para.clear();
+  };
+  for (const BodyLine& b : t.body) {
+    if (b.kind == BodyLine::Empty) {
+      flush();
+      OutLine empty;
+      empty.line = b.line;
+      empty.soft = true;
+      out.push_back(empty);
+    } else if (b.kind == BodyLine::Fixed) {
+      flush();
+      OutLine fixed;
+      fixed.line = b.line;
+      fixed.items = b.items;
+      Metrics m;
+      for (const Item& it : fixed.items) m.add(it);
+      if (m.x > width_)
+        error(b.line, 1,
+              "Zeile zu breit: " + std::to_string(m.x) + " Zellen, erlaubt sind " +
+                  std::to_string(width_));
+      else if (m.bytes > width_ + help::kLineSlack)
+        error(b.line, 1,
+              "Zeile zu lang: " + std::to_string(m.bytes) + " Bytes, erlaubt sind " +
+                  std::to_string(width_ + help::kLineSlack));
+      out.push_back(std::move(fixed));
+    } else {
+      // Blanks at both ends of a text line go; lines are joined with one blank.
+      std::vector<Item> items = b.items;
+      std::optional<Item> brk;
+      if (!items.empty() && items.back().kind == Item::Break) {
+        brk = items.back();
+        items.pop_back();
+      }
+      while (!items.empty() && items.back().kind == Item::Space) items.pop_back();
+      auto first = std::find_if(items.begin(), items.end(),
+                                [](const Item& it) { return it.kind != Item::Space; });
+      items.erase(items.begin(), first);
+      if (brk) items.push_back(*brk);
+      if (items.empty()) continue;
+      if (para.empty()) {
+        paraline = b.line;
+      } else if (para.back().kind != Item::Break) {
+        Item blank;
+        blank.kind = Item::Space;
+        blank.byte = ' ';
+        para.push_back(blank);
+      }
+      para.insert(para.end(), items.begin(), items.end());
+    }
+  }
+  flush();
+  while (!out.empty() && out.back().soft) out.pop_back();
+  auto lead = std::find_if(out.begin(), out.end(), [](const OutLine& l) { return !l.soft; });
+  out.erase(out.begin(), lead);
+  return out;
+}
+
+std::string Compiler::encode(const OutLine& l) {
+  std::string s;
+  for (const Item& it : l.items) {
+    switch (it.kind) {
+      case Item::Char:
+      case Item::Space:
+        s += char(it.byte);
+        break;
+      case Item::Switch:
+        s += char(help::kEmphasisByte);
+        break;
+      case Item::Tab:
+        s += char(help::kTabByte);
+        break;
+      case Item::Link: {
+        auto found = entries_.find(it.target);
+        int target = 0;
+        if (found == entries_.end())
+          error(it.line, it.col, "Verweisziel " + shown(it.target) + " gibt es nicht");
+        else
+          target = found->second;
+        s += char(help::kLinkByte);
+        s += char(it.text.size());
+        s += it.text;
+        s += char(target & 0xFF);
+        s += char(target >> 8);
+        break;
+      }
+      case Item::Break:
+        break;
+    }
+  }
+  return s;
+}
+
+void put32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s += char(v >> (8 * i) & 0xFF);
+}
+
+std::string Compiler::run(const Source& src) {
+  width_ = src.width;
+  const std::vector<SourceTopic>& topics = src.topics;
+  if (topics.size() < 2) {
+    error(1, 1, "eine Hilfedatei braucht mindestens zwei Themen (@topic)");
+    return {};
+  }
+  // Entry 0 and 1: the first names of the first two topics; then all other names in order.
+  struct Ref {
+    const Name* name;
+    size_t topic;
+  };
+  std::vector<Ref> order;
+  for (size_t t = 0; t < 2; ++t)
+    if (!topics[t].names.empty()) order.push_back({&topics[t].names[0], t});
+  for (size_t t = 0; t < topics.size(); ++t)
+    for (size_t k = t < 2 ? 1 : 0; k < topics[t].names.size(); ++k)
+      order.push_back({&topics[t].names[k], t});
+  std::map<std::string, int> firstline;
+  for (size_t e = 0; e < order.size(); ++e) {
+    const Name& n = *order[e].name;
+    if (n.bytes.size() > size_t{help::kMaxName})
+      error(n.line, n.col,
+            "Name zu lang: " + std::to_string(n.bytes.size()) + " Bytes, erlaubt sind 67");
+    auto [it, fresh] = entries_.emplace(n.bytes, int(e));
+    if (!fresh)
+      error(n.line, n.col,
+            "Name " + shown(n.bytes) + " gibt es schon (Zeile " +
+                std::to_string(order[size_t(it->second)].name->line) + ")");
+  }
+  if (order.size() > 65536) error(1, 1, "mehr als 65536 Namen");
+
+  std::vector<std::string> blocks;
+  std::vector<int> counts;
+  for (const SourceTopic& t : topics) {
+    std::vector<OutLine> lines = layout(t);
+    if (t.title.size() > size_t(width_) + 1)
+      error(t.titleline, 1,
+            "Titel zu lang: " + std::to_string(t.title.size()) + " Bytes, erlaubt sind " +
+                std::to_string(width_ + 1));
+    if (lines.size() > size_t{help::kMaxLines})
+      error(t.line, 1, "Thema hat " + std::to_string(lines.size()) + " Zeilen, erlaubt sind 249");
+    std::vector<int> links;
+    std::string block(1, char(std::min<size_t>(t.title.size(), 255)));
+    block += t.title;
+    for (const OutLine& l : lines) {
+      std::string bytes = encode(l);
+      block += char(std::min<size_t>(bytes.size(), 255));
+      block += bytes;
+      links.push_back(int(std::count_if(l.items.begin(), l.items.end(),
+                                        [](const Item& it) { return it.kind == Item::Link; })));
+    }
+    for (size_t i = 0; i < links.size(); ++i) {
+      int sum = 0;
+      for (size_t j = i; j < std::min(links.size(), i + help::kPageLines); ++j) sum += links[j];
+      if (sum > help::kMaxPageLinks) {
+        error(lines[i].line, 1,
+              std::to_string(sum) + " Verweise in 11 Zeilen ab hier, erlaubt sind 166");
+        break;
+      }
+    }
+    blocks.push_back(std::move(block));
+    counts.push_back(int(lines.size()));
+  }
+  if (!errors_->empty()) return {};
+
+  std::string out(help::kSignature);
+  out += char(width_);
+  out += char((order.size() - 1) & 0xFF);
+  out += char((order.size() - 1) >> 8);
+  uint64_t at = help::kIndexStart;
+  for (const Ref& r : order) at += 6 + r.name->bytes.size();
+  std::vector<uint64_t> where;
+  for (const std::string& b : blocks) {
+    where.push_back(at);
+    at += b.size();
+  }
+  if (at > UINT32_MAX) {
+    error(1, 1, "Hilfedatei w\u00FCrde gr\u00F6\u00DFer als 4 GiB");
+    return {};
+  }
+  for (const Ref& r : order) {
+    out += char(r.name->bytes.size());
+    out += r.name->bytes;
+    put32(out, uint32_t(where[r.topic]));
+    out += char(counts[r.topic]);
+  }
+  for (const std::string& b : blocks) out += b;
+  return out;
+}
+
+}  // namespace
+
+Compiled compilehelp(std::string_view source) {
+  Compiled result;
+  Source src;
+  parsesource(source, &src, &result.errors);
+  if (result.errors.empty()) {
+    Compiler c(&result.errors);
+    result.bytes = c.run(src);
+  } else {
+    // Still look for the later errors of a source that could be read.
+    std::vector<Diagnostic> more;
+    Compiler c(&more);
+    c.run(src);
+    result.errors.insert(result.errors.end(), more.begin(), more.end());
+  }
+  std::stable_sort(result.errors.begin(), result.errors.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) {
+                     return a.line != b.line ? a.line < b.line : a.col < b.col;
+                   });
+  if (!result.errors.empty()) result.bytes.clear();
+  return result;
+}
+
+std::string formatdiagnostic(std::string_view file, const Diagnostic& d) {
+  return std::string(file) + ":" + std::to_string(d.line) + ":" + std::to_string(d.col) +
+         ": Fehler: " + d.message;
+}
+
+}  // namespace helpc

@@ -1,0 +1,23 @@
+// The help compiler: a UTF-8 help source (see source.h) becomes the bytes of a help file.
+// Paragraphs are wrapped to the text width; every limit the file must keep is checked.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/helpc/source.h"
+
+namespace helpc {
+
+struct Compiled {
+  std::string bytes;               // empty when there are errors
+  std::vector<Diagnostic> errors;  // in the order of the source
+};
+
+Compiled compilehelp(std::string_view source);
+
+// "file:line:col: Fehler: message"
+std::string formatdiagnostic(std::string_view file, const Diagnostic& d);
+
+}  // namespace helpc

@@ -1,0 +1,72 @@
+// helpc: compiles a help source (UTF-8) into a help file.
+#include <cstdio>
+#include <string>
+
+#include "tools/helpc/compiler.h"
+#include "tools/helpc/toolio.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: helpc [-o AUSGABE.hlp] QUELLE.txt\n"
+    "\n"
+    "\u00DCbersetzt eine Hilfequelle (UTF-8) in eine Hilfedatei. Ohne -o wird die Ausgabe\n"
+    "neben die Quelle geschrieben, mit der Endung .hlp statt der der Quelle.\n"
+    "Bei Fehlern (Datei:Zeile:Spalte) wird nichts geschrieben und der Exit-Code ist 1.\n"
+    "\n"
+    "Quelltext:\n"
+    "  # Kommentar          Zeile, die mit # beginnt\n"
+    "  @width 70            Textbreite 37..75, einmal, vor dem ersten @topic\n"
+    "  @topic NAME          beginnt ein Thema; NAME ist sein erster Indexname\n"
+    "  @title TEXT          Titel des Themas (sonst NAME)\n"
+    "  @alias NAME          weiterer Indexname des Themas\n"
+    "  Textzeilen bilden Abs\u00E4tze und werden umbrochen; eine Leerzeile beendet den\n"
+    "  Absatz; |Zeile wird unver\u00E4ndert \u00FCbernommen; \\ am Zeilenende bricht um.\n"
+    "  *betont*  [[Name]]  [[Text|Name]]  \\t (Tabulator)  \\* \\[ \\] \\\\ \\| \\# \\@ \"\\ \"\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, output;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "-o" && i + 1 < argc) {
+      output = argv[++i];
+    } else if (input.empty() && (a.empty() || a[0] != '-')) {
+      input = a;
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (input.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (output.empty()) {
+    size_t slash = input.find_last_of('/');
+    size_t dot = input.find_last_of('.');
+    output = (dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                  ? input.substr(0, dot)
+                  : input) +
+             ".hlp";
+  }
+  std::string source;
+  if (!helpc::readwhole(input, &source)) {
+    std::fprintf(stderr, "helpc: %s kann nicht gelesen werden\n", input.c_str());
+    return 1;
+  }
+  helpc::Compiled result = helpc::compilehelp(source);
+  for (const helpc::Diagnostic& d : result.errors)
+    std::fprintf(stderr, "%s\n", helpc::formatdiagnostic(input, d).c_str());
+  if (!result.errors.empty()) return 1;
+  if (!helpc::writewhole(output, result.bytes)) {
+    std::fprintf(stderr, "helpc: %s kann nicht geschrieben werden\n", output.c_str());
+    return 1;
+  }
+  return 0;
+}

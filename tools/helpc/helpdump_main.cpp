@@ -1,0 +1,57 @@
+// helpdump: turns a help file back into help source text.
+#include <cstdio>
+#include <string>
+
+#include "tools/helpc/decompiler.h"
+#include "tools/helpc/toolio.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: helpdump [-o QUELLE.txt] DATEI.hlp\n"
+    "\n"
+    "Schreibt eine Hilfedatei als Hilfequelle (UTF-8) auf die Standardausgabe oder in die\n"
+    "mit -o genannte Datei. Jede Zeile wird eine feste Zeile (|) mit ausgeschriebenen\n"
+    "Verweisen, so dass helpc daraus wieder dieselbe Datei macht. Besch\u00E4digungen stehen\n"
+    "als Kommentarzeilen \"# Warnung: ...\" im Text.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, output;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "-o" && i + 1 < argc) {
+      output = argv[++i];
+    } else if (input.empty() && (a.empty() || a[0] != '-')) {
+      input = a;
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (input.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string bytes, text;
+  if (!helpc::readwhole(input, &bytes)) {
+    std::fprintf(stderr, "helpdump: %s kann nicht gelesen werden\n", input.c_str());
+    return 1;
+  }
+  if (!helpc::decompilehelp(bytes, &text)) {
+    std::fprintf(stderr, "helpdump: %s: %s\n", input.c_str(), text.c_str());
+    return 1;
+  }
+  if (output.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  } else if (!helpc::writewhole(output, text)) {
+    std::fprintf(stderr, "helpdump: %s kann nicht geschrieben werden\n", output.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,69 @@
+// The help source text, read into topics: names, title and body lines made of items.
+//
+//   # comment            a line whose first character is '#'
+//   @width 70            text width W (37..75), once, before the first topic; default 70
+//   @topic NAME          starts a topic; NAME is its first index name
+//   @title TEXT          the title shown in the title bar (default: NAME as written)
+//   @alias NAME          one more index name for the same topic
+//
+// Body lines: text lines form paragraphs that are joined and wrapped; an empty line ends a
+// paragraph and gives an empty line; "|" starts a fixed line taken as it stands; a line
+// ending in a lone "\" ends its output line there. Markup: *emphasis*, [[Name]],
+// [[Text|Name]], TAB or \t; \* \[ \] \\ \| \# \@ and "\ " (a blank that is never dropped)
+// stand for the character itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace helpc {
+
+struct Diagnostic {
+  int line = 0;  // 1-based
+  int col = 0;   // 1-based, in characters
+  std::string message;
+};
+
+struct Item {
+  enum Kind : uint8_t { Char, Space, Switch, Tab, Link, Break };
+  Kind kind = Char;
+  uint8_t byte = 0;    // Char: the code page 437 byte
+  std::string text;    // Link: the text shown
+  std::string target;  // Link: the normalised name of the target
+  int line = 0;
+  int col = 0;
+};
+
+struct BodyLine {
+  enum Kind : uint8_t { Empty, Text, Fixed };
+  Kind kind = Empty;
+  std::vector<Item> items;
+  int line = 0;
+};
+
+struct Name {
+  std::string bytes;  // normalised
+  int line = 0;
+  int col = 0;
+};
+
+struct SourceTopic {
+  std::vector<Name> names;
+  std::string title;
+  int line = 0;       // of its @topic
+  int titleline = 0;  // of its @title, or of the @topic
+  bool hastitle = false;
+  std::vector<BodyLine> body;
+};
+
+struct Source {
+  int width = 70;
+  std::vector<SourceTopic> topics;
+};
+
+// Reads the source; problems go to `errors` (reading goes on after them).
+void parsesource(std::string_view text, Source* out, std::vector<Diagnostic>* errors);
+
+}  // namespace helpc
