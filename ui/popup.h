@@ -8,7 +8,8 @@
 
 namespace ui {
 
-inline constexpr int kMaxLevels = 10;
+// The window of level d lies in entry 41 + d of the 50-entry window stack: nine levels fit.
+inline constexpr int kMaxLevels = 9;
 
 struct PopupEnd {
   int selection = 0;  // the item selected when the pull-down ended
