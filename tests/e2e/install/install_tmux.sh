@@ -1,0 +1,123 @@
+#!/bin/sh
+# Runs `install` in tmux at 80 x 25 from a folder that plays the floppy disk: the program
+# itself and a stand-in for kelvmark that notes where it was started. Checks the screen,
+# a whole installation with Enter three times (files copied, the stand-in started in the new
+# folder in place of the installer, its exit code passed on), a cancel, and an unknown drive
+# whose messages remain on the normal screen. Exit 77 (skipped) without tmux.
+set -u
+install=$1
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux ist nicht installiert"
+  exit 77
+fi
+
+socket="kvinstall$$"
+work=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+
+# The floppy: install, the stand-in and a help file.
+mkdir -p "$work/floppy"
+cp "$install" "$work/floppy/install"
+cat >"$work/floppy/kelvmark" <<'STANDIN'
+#!/bin/sh
+pwd >"$KV_MARK"
+echo "KELVMARK GESTARTET"
+exit 7
+STANDIN
+chmod 755 "$work/floppy/kelvmark"
+printf 'Tipps\r\n' >"$work/floppy/kelva.hlp"
+
+# Waits (at most 5 s) until the pane shows the text $1.
+waitfor() {
+  i=0
+  while [ $i -lt 50 ]; do
+    if tm capture-pane -p -t e2e 2>/dev/null | grep -q "$1"; then return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  echo "FEHLER: \"$1\" erscheint nicht"
+  tm capture-pane -p -t e2e 2>/dev/null
+  return 1
+}
+
+# Waits (at most 5 s) until the cursor stands at row $1, column $2 (1-based): an input
+# field is waiting there.
+waitcursor() {
+  i=0
+  while [ $i -lt 50 ]; do
+    at=$(tm display-message -p -t e2e '#{cursor_y} #{cursor_x}' 2>/dev/null)
+    if [ "$at" = "$(($1 - 1)) $(($2 - 1))" ]; then return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  echo "FEHLER: der Cursor steht nicht in Zeile $1, Spalte $2 (sondern: $at)"
+  tm capture-pane -p -t e2e 2>/dev/null
+  return 1
+}
+
+# Starts install from the floppy with HOME=$1 and the drive settings $2.
+start() {
+  tm new-session -d -s e2e -x 80 -y 25 \
+    "cd '$work/floppy' && env $2 HOME='$1' KV_MARK='$work/mark' ./install; echo ENDE-\$?; sleep 30" ||
+    { echo "FEHLER: tmux startet nicht"; exit 1; }
+}
+
+status=0
+fail() { echo "FEHLER: $1"; status=1; }
+
+echo "== Installation mit dreimal Enter"
+mkdir -p "$work/home1"
+start "$work/home1" ""
+waitfor "INSTALLATION DES KELVMARK-PROGRAMMS" || status=1
+tm capture-pane -p -t e2e | grep -q "im Laufwerk A: auf die Festplatte kopiert." ||
+  fail "das Quell-Laufwerk fehlt"
+tm capture-pane -p -t e2e | grep -q "Installation  Datum: [0-3][0-9]\.[01][0-9]\.[0-9]\{4\}" ||
+  fail "die Statuszeile fehlt"
+waitcursor 12 33 && tm send-keys -t e2e Enter
+waitcursor 13 40 && tm send-keys -t e2e Enter
+waitcursor 16 53 && tm send-keys -t e2e Enter
+waitfor "ENDE-7" || status=1
+tm capture-pane -p -t e2e | grep -q "KELVMARK GESTARTET" || fail "kelvmark lief nicht"
+[ "$(cat "$work/mark" 2>/dev/null)" = "$work/home1/KELVMARK" ] ||
+  fail "kelvmark lief nicht im neuen Verzeichnis"
+for f in install kelvmark kelva.hlp; do
+  cmp -s "$work/floppy/$f" "$work/home1/KELVMARK/$f" || fail "$f wurde nicht kopiert"
+done
+[ -x "$work/home1/KELVMARK/kelvmark" ] || fail "kelvmark ist nicht mehr ausfuehrbar"
+tm kill-session -t e2e
+
+echo "== Abbruch mit N"
+mkdir -p "$work/home2"
+rm -f "$work/mark"
+start "$work/home2" ""
+waitcursor 12 33 && tm send-keys -t e2e Enter
+waitcursor 13 40 && tm send-keys -t e2e Enter
+# A key typed as the first one replaces the field's text: the field makes the pending keys
+# anew then, so Enter goes in once the N shows.
+waitcursor 16 53 && tm send-keys -t e2e N
+waitfor "(J/N) N" && tm send-keys -t e2e Enter
+waitfor "ENDE-0" || status=1
+[ -z "$(ls -A "$work/home2")" ] || fail "der Abbruch hat etwas angelegt"
+[ ! -e "$work/mark" ] || fail "kelvmark lief nach dem Abbruch"
+tm kill-session -t e2e
+
+echo "== Unbekanntes Laufwerk D:"
+mkdir -p "$work/home3"
+start "$work/home3" "-u KELVMARK_DRIVE_D"
+waitcursor 12 33 && tm send-keys -t e2e D
+waitfor "Festplatte:  D:" && tm send-keys -t e2e Enter
+waitcursor 13 40 && tm send-keys -t e2e Enter
+waitcursor 16 53 && tm send-keys -t e2e Enter
+waitfor "ENDE-1" || status=1
+tm capture-pane -p -t e2e | grep -q "install: Ungültige Laufwerksangabe" ||
+  fail "die Meldung zum Laufwerk fehlt"
+tm capture-pane -p -t e2e | grep -q "install: Befehl oder Dateiname nicht gefunden" ||
+  fail "die Meldung zum Programm fehlt"
+[ -d "$work/floppy/KELVMARK" ] || fail "md sollte auf Laufwerk A: gewirkt haben"
+[ -z "$(ls -A "$work/home3")" ] || fail "auf C: wurde etwas angelegt"
+tm kill-session -t e2e
+
+[ $status -eq 0 ] && echo "alles stimmt"
+exit $status
