@@ -1,0 +1,255 @@
+// The terminal platform on a pseudo-terminal, in forked children: the modes at the start
+// and their way back at every kind of end, keys and mouse reports through the real tty.
+#include "console/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+#include "console/keymap.h"
+
+namespace console {
+namespace {
+
+constexpr const char kStart[] = "\x1b[?1049h\x1b[?7l";
+constexpr const char kRestoreEnd[] = "\x1b[?7h\x1b[?1049l";
+
+struct Child {
+  pid_t pid = -1;
+  int master = -1;
+  int slave = -1;
+  std::string output;
+
+  ~Child() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+
+  // Reads what the child sent until `needle` shows up (at most 5 s).
+  bool readuntil(const std::string& needle) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (output.find(needle) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      if (!readsome(50)) continue;
+    }
+    return true;
+  }
+
+  bool readsome(int ms) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return false;
+    char buf[4096];
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) return false;
+    output.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  void send(const std::string& bytes) {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Waits for the end (at most 5 s), reading the rest of the output; the wait status.
+  int finish() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      readsome(20);
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        while (readsome(20)) {
+        }
+        return status;
+      }
+    }
+    return -1;
+  }
+
+  // Whether the pty is back in its normal line mode.
+  bool cooked() const {
+    termios t{};
+    if (tcgetattr(slave, &t) != 0) return false;
+    return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+  }
+};
+
+// Runs `program` with runonterminal in a child whose controlling terminal is a new pty.
+void spawn(Child& c, const std::function<void()>& program) {
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ASSERT_EQ(openpty(&c.master, &c.slave, nullptr, nullptr, &ws), 0);
+  c.pid = fork();
+  ASSERT_GE(c.pid, 0);
+  if (c.pid == 0) {
+    close(c.master);
+    setsid();
+    ioctl(c.slave, TIOCSCTTY, 0);
+    dup2(c.slave, 0);
+    dup2(c.slave, 1);
+    dup2(c.slave, 2);
+    _exit(runonterminal(program));
+  }
+}
+
+// A program that waits for keys until the test ends it.
+void waitforever() {
+  mousereset();
+  for (;;) {
+    waitevent();
+    keyclear();
+  }
+}
+
+TEST(Terminal, StartsInItsModesAndPutsThemBackAtTheEnd) {
+  Child c;
+  spawn(c, [] {
+    print("Hallo");
+    waitevent(ticks() + 1);
+  });
+  int status = c.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(c.output.find(kStart), 0u) << c.output;
+  ASSERT_GE(c.output.size(), sizeof kRestoreEnd);
+  EXPECT_EQ(c.output.substr(c.output.size() - (sizeof kRestoreEnd - 1)), kRestoreEnd);
+  EXPECT_NE(c.output.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(c.output.find("Hallo"), std::string::npos);
+  EXPECT_TRUE(c.cooked());
+}
+
+TEST(Terminal, EndSignalsRestoreTheTerminalAndEndWithTheSignal) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    Child c;
+    spawn(c, waitforever);
+    ASSERT_TRUE(c.readuntil(kStart)) << sig;
+    ASSERT_TRUE(c.readuntil("\x1b[2J")) << sig;  // the first frame: the program waits
+    kill(c.pid, sig);
+    int status = c.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_NE(c.output.find("\x1b[?1002l"), std::string::npos) << sig;
+    EXPECT_NE(c.output.rfind(kRestoreEnd), std::string::npos) << sig;
+    EXPECT_TRUE(c.cooked()) << sig;
+  }
+}
+
+TEST(Terminal, SuspendPutsTheTerminalBackAndResumeRedrawsEverything) {
+  Child c;
+  spawn(c, [] {
+    print("Seite");
+    waitforever();
+  });
+  ASSERT_TRUE(c.readuntil("Seite"));
+  c.output.clear();
+  // The child leads a session of its own, so the stop itself is not carried out; the way
+  // out and back in is the same.
+  kill(c.pid, SIGTSTP);
+  ASSERT_TRUE(c.readuntil(kRestoreEnd));
+  ASSERT_TRUE(c.readuntil("Seite"));
+  size_t back = c.output.find(kRestoreEnd);
+  EXPECT_NE(c.output.find(kStart, back), std::string::npos);
+  EXPECT_NE(c.output.find("\x1b[2J", back), std::string::npos);
+  kill(c.pid, SIGTERM);
+  int status = c.finish();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(c.cooked());
+}
+
+TEST(Terminal, CrashRestoresTheTerminalAndDiesOfTheSignal) {
+  for (int sig : {SIGSEGV, SIGFPE, SIGABRT}) {
+    Child c;
+    spawn(c, [sig] {
+      waitevent(ticks() + 1);
+      raise(sig);
+    });
+    int status = c.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_NE(c.output.find("\x1b[?25h\x1b[?7h\x1b[?1049l"), std::string::npos) << sig;
+    EXPECT_TRUE(c.cooked()) << sig;
+  }
+}
+
+TEST(Terminal, KeysArriveThroughTheTty) {
+  Child c;
+  spawn(c, [] {
+    uint16_t want[] = {key::CtrlLeft, 0x2884, key::Esc, key::Enter};
+    for (uint16_t k : want) {
+      while (!keypending()) waitevent();
+      if (keyremove() != k) throw ProgramEnd{10};
+    }
+  });
+  ASSERT_TRUE(c.readuntil("\x1b[2J"));
+  c.send("\x1b[1;5D\xc3\xa4");
+  c.send("\x1b");  // a lone ESC becomes Esc after the delay
+  usleep(100 * 1000);
+  c.send("\r");
+  int status = c.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Terminal, PressAndReleaseInOneReadReachTheProgramApart) {
+  Child c;
+  spawn(c, [] {
+    mousereset();
+    int count = 0;
+    while (!mousepressinfo(0, &count, nullptr, nullptr) && count == 0) waitevent();
+    // The first batch holds the press only: the button is still down.
+    if (!mousepressinfo(0, &count, nullptr, nullptr)) throw ProgramEnd{11};
+    waitevent();
+    int x = 0, y = 0, buttons = 0;
+    mouseposition(&x, &y, &buttons);
+    if (buttons != 0) throw ProgramEnd{12};
+    if (x != 4 * 8 || y != 2 * 8) throw ProgramEnd{13};
+  });
+  ASSERT_TRUE(c.readuntil("\x1b[?1006h"));
+  c.send("\x1b[<0;5;3M\x1b[<0;5;3m");
+  int status = c.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(Terminal, WithoutATerminalItSaysSoAndEnds) {
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err[1], 2);
+    _exit(runonterminal([] {}));
+  }
+  close(err[1]);
+  std::string text;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(err[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(text.find("m\xc3\xbcssen ein Terminal sein"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace console
