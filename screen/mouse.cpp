@@ -257,8 +257,10 @@ ClickArea getarea(int number) {
   return s.areas[number - 1];
 }
 
+// Input is taken in only by the waits below, never by a non-blocking pump here: the console
+// hands over one button change per wait, and taking in more before the hit test would let
+// the release of a quick click overtake its press.
 console::truth pollinput(int n) {
-  console::pumpevents();
   if (console::keypending()) {
     mouseoff();
     return console::kTrue;
