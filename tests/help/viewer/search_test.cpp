@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "help/helpfind.h"
+#include "tests/help/viewer/viewerharness.h"
+
+namespace viewertest {
+namespace {
+
+using namespace console::key;
+
+// The prompt: label in columns 5-13 of row 21, the field in columns 14-43.
+constexpr int kLabelCol = kLeft + 2;
+constexpr int kFieldCol = kLeft + 11;
+
+std::string field() {
+  return text(kPromptRow, kFieldCol, 30);
+}
+
+std::string padded(std::string s) {
+  s.resize(30, ' ');
+  return s;
+}
+
+TEST(Search, SpaceAsksForAWholeName) {
+  console::VirtualConsole vc;
+  std::string frameline;
+  vc.check([&] { frameline = text(kPromptRow, 1, 80); });
+  vc.key(Space).check([] {
+    EXPECT_EQ(text(kPromptRow, kLabelCol, 9), "  Suche: ");
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(attr(kPromptRow, kLabelCol + c), kText);
+    EXPECT_EQ(field(), std::string(30, ' '));
+    for (int c = 0; c < 30; ++c) EXPECT_EQ(attr(kPromptRow, kFieldCol + c), kSelected);
+    EXPECT_EQ(attr(kPromptRow, kFieldCol + 30), kWindow);
+    EXPECT_EQ(console::cursorrow(), kPromptRow);
+    EXPECT_EQ(console::cursorcol(), kFieldCol);
+  });
+  vc.type("milch").check([] { EXPECT_EQ(field(), padded("milch")); });
+  vc.key(Enter).check([&] {
+    EXPECT_EQ(title(), "Milch");  // MILCHREIS is not found this way
+    EXPECT_EQ(text(kPromptRow, 1, 80), frameline);
+    EXPECT_EQ(attr(kPromptRow, kLabelCol), kWindow);
+  });
+  view(vc, "viewer.hlp", "Lang");
+}
+
+TEST(Search, ACharacterKeyStartsAPrefixSearchWithIt) {
+  console::VirtualConsole vc;
+  vc.type("m").check([] {
+    EXPECT_EQ(text(kPromptRow, kLabelCol, 9), "  Finde: ");
+    EXPECT_EQ(field(), padded("m"));
+    EXPECT_EQ(console::cursorcol(), kFieldCol + 1);
+  });
+  vc.key(Enter).check([] { EXPECT_EQ(title(), "Milch"); });  // entry 4, before MEHL (7)
+  vc.type("milchr").key(Enter).check([] { EXPECT_EQ(title(), "Milchreis"); });
+  vc.type("ME").key(Enter).check([] { EXPECT_EQ(title(), "Mehl"); });
+  // After a prefix search Space is an exact search again: MILCHR is no name.
+  vc.key(Space).check([] { EXPECT_EQ(text(kPromptRow, kLabelCol, 9), "  Suche: "); });
+  vc.type("milchr").key(Enter).check([] { EXPECT_EQ(title(), "Mehl"); });
+  view(vc, "viewer.hlp", "Lang");
+}
+
+TEST(Search, UmlautsAndSharpS) {
+  const struct {
+    const char* typed;
+    const char* title;
+  } cases[] = {
+      {"\x84", "\x8Epfel"},                             // ä
+      {"\x8E", "\x8Epfel"},                             // Ä
+      {"\x84PFEL", "\x8Epfel"}, {"fu\xE1", "Fussbad"},  // ß as it is
+      {"fuss", "Lange Seite"},                          // no hit
+  };
+  for (const auto& c : cases) {
+    console::VirtualConsole vc;
+    std::string shown;
+    vc.type(c.typed).key(Enter).check([&] { shown = title(); });
+    view(vc, "viewer.hlp", "Lang");
+    EXPECT_EQ(shown, c.title) << c.typed;
+  }
+}
+
+TEST(Search, EscAndNoHitLeaveThePageAndTheFrameLineAsTheyWere) {
+  const struct {
+    const char* how;
+    std::function<void(console::VirtualConsole&)> search;
+  } ways[] = {
+      {"Esc in the prefix prompt", [](console::VirtualConsole& vc) { vc.type("mi").key(Esc); }},
+      {"Esc in the exact prompt", [](console::VirtualConsole& vc) { vc.key(Space).key(Esc); }},
+      {"prefix without a hit", [](console::VirtualConsole& vc) { vc.type("xyz").key(Enter); }},
+      {"exact without a hit",
+       [](console::VirtualConsole& vc) { vc.key(Space).type("milchrei").key(Enter); }},
+      {"blanks only, prefix",
+       [](console::VirtualConsole& vc) { vc.type("x").key(Backspace).type("  ").key(Enter); }},
+      {"blanks only, exact", [](console::VirtualConsole& vc) { vc.key(Space).key(Enter); }},
+  };
+  for (const auto& w : ways) {
+    console::VirtualConsole vc;
+    console::Page before;
+    vc.key(PgDn).key(Right).check([&] { before = console::page(); });
+    w.search(vc);
+    vc.check([&] {
+      EXPECT_EQ(console::page(), before) << w.how;
+      EXPECT_EQ(line(0), "Zeile 12") << w.how;
+      EXPECT_EQ(selected(), "Zwei") << w.how;
+    });
+    // Still the same page and selection for the keys that follow.
+    vc.key(Enter).check([&] { EXPECT_EQ(title(), "Milch") << w.how; });
+    view(vc, "viewer.hlp", "Lang");
+    EXPECT_TRUE(vc.scriptdone()) << w.how;
+  }
+}
+
+TEST(Search, AFullFieldIsComparedInFull) {
+  // Two names of 30 characters that differ only in their last.
+  const struct {
+    bool exact;
+    const char* typed;
+    const char* title;
+  } cases[] = {
+      {false, "abcdefghijklmnopqrstuvwxyzabce", "Dreissig E"},
+      {true, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "Dreissig D"},
+      {true, "ABCDEFGHIJKLMNOPQRSTUVWXYZABC", "Lange Seite"},
+  };
+  for (const auto& c : cases) {
+    console::VirtualConsole vc;
+    if (c.exact) vc.key(Space);
+    std::string typed;
+    vc.type(c.typed).check([&] { typed = field(); }).key(Enter);
+    std::string shown;
+    vc.check([&] { shown = title(); });
+    view(vc, "viewer.hlp", "Lang");
+    EXPECT_EQ(typed, padded(c.typed));
+    EXPECT_EQ(shown, c.title) << c.typed;
+  }
+}
+
+TEST(Search, AHitOnEntry0OpensTheTableOfContents) {
+  console::VirtualConsole vc;
+  vc.key(PgDn).key(Space).type("Inhaltsverzeichnis").key(Enter).check([] {
+    EXPECT_EQ(title(), "Inhaltsverzeichnis");
+    EXPECT_EQ(help::helpback().entry, 2);
+    EXPECT_EQ(help::helpback().top, 11);
+  });
+  view(vc, "viewer.hlp", "Lang");
+}
+
+TEST(Search, PromptOfTheNarrowestWindowStaysInsideTheFrame) {
+  console::VirtualConsole vc;
+  std::string frameline;
+  vc.check([&] { frameline = text(kPromptRow, 1, 80); });
+  vc.type("e").check([] {
+    // W = 37, L = 20: label from column 22, field in columns 31-60, the corner at 61.
+    EXPECT_EQ(text(kPromptRow, 22, 9), "  Finde: ");
+    EXPECT_EQ(text(kPromptRow, 31, 30), padded("e"));
+    EXPECT_EQ(console::cellat(kPromptRow, 61).ch, 0xBC);
+    EXPECT_EQ(console::cellat(kPromptRow, 21).ch, 0xCD);
+  });
+  vc.key(Esc).check([&] { EXPECT_EQ(text(kPromptRow, 1, 80), frameline); });
+  vc.type("e").key(Enter).check([] { EXPECT_EQ(title(20, 37), "Eins"); });
+  view(vc, "klein.hlp", "Inhalt");
+}
+
+}  // namespace
+}  // namespace viewertest
