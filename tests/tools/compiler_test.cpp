@@ -1,0 +1,135 @@
+// What the compiler makes of a source: wrapping, markup, entries and titles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/toolstest.h"
+
+namespace helptest {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(Compiler, ParagraphsAreJoinedAndWrappedToTheWidth) {
+  EXPECT_EQ(
+      bodylines("  eins zwei  \n   drei vier   f\u00FCnf sechs sieben acht neun zehn elf zw\u00F6lf"
+                " dreizehn vierzehn f\u00FCnfzehn",
+                37),
+      (Lines{"eins zwei drei vier   f\x81nf sechs", "sieben acht neun zehn elf zw\x94lf",
+             "dreizehn vierzehn f\x81nfzehn"}));
+  // A word that ends exactly at the width stays on the row.
+  EXPECT_EQ(bodylines(std::string(30, 'a') + " bbbbbb c", 37),
+            (Lines{std::string(30, 'a') + " bbbbbb", "c"}));
+}
+
+TEST(Compiler, EmptyLinesFixedLinesAndBreaks) {
+  EXPECT_EQ(bodylines("\n\neins\nzwei\n\n\ndrei\\\nvier\n|  fest  \\*\n\n\n"),
+            (Lines{"eins zwei", "", "", "drei", "vier", "  fest  *"}));
+  EXPECT_EQ(bodylines("|\n\neins\n|"), (Lines{"", "", "eins", ""}))
+      << "fixed empty lines are kept at both ends";
+  EXPECT_EQ(bodylines("eins\\\n\\\nzwei"), (Lines{"eins", "", "zwei"}));
+  EXPECT_EQ(bodylines("eins\n# kein Text\nzwei"), (Lines{"eins zwei"}));
+}
+
+TEST(Compiler, MarkupAndEscapes) {
+  EXPECT_EQ(bodylines("a *b* c\td\\te"), (Lines{"a ~b~ c\td\te"}));
+  EXPECT_EQ(bodylines("\\* \\[[x\\]] \\\\ \\| \\# \\@"), (Lines{"* [[x]] \\ | # @"}));
+  EXPECT_EQ(bodylines("\\#eins\n\\@zwei\n\\|drei"), (Lines{"#eins @zwei |drei"}));
+  EXPECT_EQ(bodylines("x\\ "), (Lines{"x "})) << "an escaped blank is never dropped";
+  EXPECT_EQ(bodylines("[[B]] [[zu B|b ]] [[a]b|B]]"),
+            (Lines{link("B", 1) + " " + link("zu B", 1) + " " + link("a]b", 1)}));
+  EXPECT_EQ(bodylines("[[x\\|y\\]|B]]"), (Lines{link("x|y]", 1)}));
+  EXPECT_EQ(bodylines("\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00DF \u2500\u2502\u00B0"),
+            (Lines{"\x84\x94\x81\x8E\x99\x9A\xE1 \xC4\xB3\xF8"}));
+}
+
+TEST(Compiler, LinksAreUnbreakableAndCountTwoExtraCells) {
+  // 30 + 1 + (4 + 2) = 37 cells: fits exactly; one more character does not.
+  std::string a30(30, 'a');
+  EXPECT_EQ(bodylines(a30 + " [[zu B|B]]", 37), (Lines{a30 + " " + link("zu B", 1)}));
+  EXPECT_EQ(bodylines(a30 + " [[zu B|B]].", 37), (Lines{a30, link("zu B", 1) + "."}));
+  // The link's text is never broken at its blanks.
+  EXPECT_EQ(bodylines("aaaaaaaa [[lange Verweise brechen nie um|B]]", 37),
+            (Lines{"aaaaaaaa", link("lange Verweise brechen nie um", 1)}));
+}
+
+TEST(Compiler, TabsInParagraphsCountFromTheirRowAndLinks) {
+  // Row 2 starts with "x\ty": the tab there reaches cell 8 whatever came before.
+  std::string a35(35, 'a');
+  EXPECT_EQ(bodylines(a35 + " x\tyyyyyyyyyyyyyyyyyyyyyyyyyyyy", 37),
+            (Lines{a35, "x\tyyyyyyyyyyyyyyyyyyyyyyyyyyyy"}));
+  // After a link (3 + 2 cells) the tab stops at 6: 6 + 31 = 37 cells fit.
+  std::string y31(31, 'y');
+  EXPECT_EQ(bodylines("[[abc|B]]\t" + y31, 37), (Lines{link("abc", 1) + "\t" + y31}));
+  // Before a tab, a link moves the stop: "abcde \t" reaches 8, "[[abc]] \t" 14.
+  std::string y29(29, 'y');
+  EXPECT_EQ(bodylines("abcde \t" + y29, 37), (Lines{"abcde \t" + y29}));
+  EXPECT_EQ(bodylines("[[abc|B]] \t" + y29, 37), (Lines{link("abc", 1), "\t" + y29}));
+}
+
+TEST(Compiler, EmphasisBrokenAcrossRowsIsEndedAndTakenUpAgain) {
+  std::string a30(30, 'a');
+  EXPECT_EQ(bodylines(a30 + " *eins zwei drei*", 37), (Lines{a30 + " ~eins~", "~zwei drei~"}));
+  // A row that is full has no cell for the closing switch; its padding is empty anyway.
+  std::string a31(31, 'a');
+  EXPECT_EQ(bodylines(a31 + " *eins zwei*", 37), (Lines{a31 + " ~eins", "~zwei~"}));
+  EXPECT_EQ(bodylines("*eins\\\nzwei*"), (Lines{"~eins~", "~zwei~"}));
+  EXPECT_EQ(bodylines("*offen"), (Lines{"~offen"})) << "the end of a paragraph keeps it";
+}
+
+TEST(Compiler, EntriesAreNumberedFirstNamesFirst) {
+  std::string bytes = compiled(
+      "@topic Inhalt\n@alias Inhalt2\n@topic Start\n@alias Start2\n@topic Drei\n@title T3\n"
+      "@alias Drei2\nx\n");
+  MemoryFile file(bytes);
+  ASSERT_TRUE(help::helpopen(MemoryFile::kName));
+  EXPECT_EQ(help::helpwidth(), 70);
+  EXPECT_EQ(help::helplast(), 5);
+  const char* names[] = {"INHALT", "START", "INHALT2", "START2", "DREI", "DREI2"};
+  const int topic[] = {0, 1, 0, 1, 2, 2};
+  uint32_t offsets[3] = {};
+  for (int k = 0; k < 6; ++k) {
+    help::Entry e;
+    ASSERT_TRUE(help::readentry(k, &e));
+    EXPECT_EQ(e.name, names[k]);
+    if (k < 2 || k == 4) offsets[topic[k]] = e.offset;
+    EXPECT_EQ(e.offset, offsets[topic[k]]) << k;
+  }
+  std::string title;
+  EXPECT_EQ(topiclines(bytes, 5, &title), (Lines{"x"}));
+  EXPECT_EQ(title, "T3");
+  topiclines(bytes, 2, &title);
+  EXPECT_EQ(title, "Inhalt") << "the default title is the name as written";
+}
+
+TEST(Compiler, NamesAreStoredNormalisedAndFoundThatWay) {
+  std::string bytes = compiled("@topic \u00FCbersicht\n@topic Stra\u00DFe\n@alias  caf\u00E9 \n");
+  MemoryFile file(bytes);
+  ASSERT_TRUE(help::helpopen(MemoryFile::kName));
+  help::Entry e;
+  ASSERT_TRUE(help::readentry(0, &e));
+  EXPECT_EQ(e.name,
+            "\x9A"
+            "BERSICHT");
+  EXPECT_EQ(help::findentry("\x81"
+                            "bersicht",
+                            help::Match::exact),
+            0);
+  EXPECT_EQ(help::findentry("stra\xE1"
+                            "e",
+                            help::Match::exact),
+            1);
+  EXPECT_EQ(help::findentry("CAF\x82", help::Match::exact), 2);
+}
+
+TEST(Compiler, SameSourceSameBytes) {
+  const std::string src = "@width 50\n@topic A\n*x* [[B]]\n@topic B\n@alias C\ny\n";
+  std::string first = compiled(src);
+  EXPECT_EQ(compiled(src), first);
+  EXPECT_EQ(first.substr(0, 47), std::string(help::kSignature));
+  EXPECT_EQ(uint8_t(first[47]), 50);
+}
+
+}  // namespace
+}  // namespace helptest
