@@ -274,12 +274,9 @@ console::truth pollinput(int n) {
     mouseoff();
     return console::kTrue;
   }
-  // Nothing yet: sleep until the next event. A held button is looked at again every tick.
-  if (leftheld()) {
-    console::waitevent(console::ticks() + 1);
-  } else {
-    console::waitevent();
-  }
+  // Nothing yet: sleep until the next event. No tick is needed: the waits of a repeating
+  // button are made above, and a button held anywhere else can only matter after an event.
+  console::waitevent();
   return console::kFalse;
 }
 

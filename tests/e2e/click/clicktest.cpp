@@ -1,5 +1,5 @@
 // The click test: a window with one click area and a close box on the real terminal. Every
-// key read is named in row 20 ("Taste 2E63"); q ends the program.
+// key read is named in row 21 ("Taste 2E63") with the number of keys so far; q ends it.
 #include <cstdio>
 #include <string>
 
@@ -23,12 +23,13 @@ void program() {
   screen::addarea(6, 14, 1, 16, 'c', 0x2E);
   ui::mcorner(2);
   screen::putat(20, 2, screen::hasmouse() ? "Maus da" : "keine Maus", 0x1E);
+  long count = 0;
   for (;;) {
     while (!screen::pollinput(screen::areacount())) {
     }
     uint16_t key = screen::waitkey();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "Taste %04X", key);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "Taste %04X, Tasten: %ld", key, ++count);
     screen::putat(21, 2, buf, 0x1E);
     if (key == 0x1071) return;
   }
