@@ -1,0 +1,6 @@
+#include "app/kelvmark.h"
+#include "console/terminal.h"
+
+int main() {
+  return console::runonterminal(app::kelvmarkmain);
+}

@@ -1,0 +1,18 @@
+// The tip groups: one help file per group of initial letters and one with all tips.
+#pragma once
+
+#include <string_view>
+
+namespace app {
+
+// The help file of a pick, or an empty view when the pick is no tip group.
+std::string_view tipfile(int menu, int item);
+
+// Shows the help file `file` in the viewer at its table of contents, with the help key line
+// on row 25 while it runs and the notice line afterwards.
+void tipgroup(std::string_view file);
+
+// The notice line of row 25 ("^" marks the highlighted stretch).
+std::string_view noticeline();
+
+}  // namespace app

@@ -1,0 +1,72 @@
+// Whole runs of kelvmark on the virtual console, and what the tests read off its screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/kelvmark.h"
+#include "app/tipgroups.h"
+#include "console/cells.h"
+#include "console/console.h"
+#include "console/virtualconsole.h"
+#include "ui/menubar.h"
+
+namespace app::test {
+
+inline int runkelvmark(console::VirtualConsole& vc) {
+  return console::run(vc, kelvmarkmain);
+}
+
+inline const console::Cell& at(int row, int col) {
+  return console::cellat(row, col);
+}
+
+inline std::string text(int row, int col, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(at(row, col + i).ch);
+  return s;
+}
+
+// Rows 3-24 hold the background pattern.
+inline bool patternwhole(int first = 3, int last = 24) {
+  for (int r = first; r <= last; ++r)
+    for (int c = 1; c <= 80; ++c)
+      if (!(at(r, c) == console::Cell{196, 0x7E})) return false;
+  return true;
+}
+
+// Row 25 shows `line` without its "^", switching between 229 and 231 at each "^", the rest
+// of the row blank in 229.
+inline bool statusrow(std::string_view line) {
+  uint8_t attr = 229;
+  int col = 1;
+  for (char ch : line) {
+    if (ch == '^') {
+      attr = attr == 229 ? 231 : 229;
+      continue;
+    }
+    if (!(at(25, col) == console::Cell{static_cast<uint8_t>(ch), attr})) return false;
+    ++col;
+  }
+  for (; col <= 80; ++col)
+    if (!(at(25, col) == console::Cell{' ', 229})) return false;
+  return true;
+}
+
+// Row 1 as the menu bar draws it with palette n.
+inline bool titlerow(int n) {
+  ui::MenuPalette p = ui::builtinpalette(n);
+  if (!(at(1, 1) == console::Cell{0xF0, p[6]}) || !(at(1, 2) == console::Cell{0xF0, p[6]}))
+    return false;
+  for (int c = 3; c <= 80; ++c) {
+    bool title = c >= 34 && c <= 48;
+    console::Cell want = title
+                             ? console::Cell{static_cast<uint8_t>("QZ-KELVMARK 2.0"[c - 34]), p[3]}
+                             : console::Cell{p[0], p[1]};
+    if (!(at(1, c) == want)) return false;
+  }
+  return true;
+}
+
+}  // namespace app::test
