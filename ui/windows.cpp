@@ -156,7 +156,7 @@ void openwin(int row, int col, int height, int width, int attr, int frame, int s
     if (e.saved) savecells(r, e.saved.get());
   }
   if (e.rec.attr == 0) return;
-  drawbox(row, col, height, width, attr, frame, shadow, 1);
+  drawbox(e.rec.row, e.rec.col, e.rec.height, e.rec.width, e.rec.attr, frame, shadow, 1);
 }
 
 void closewin() {
