@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "console/dosnames.h"
+
 namespace console {
 
 namespace {
@@ -71,8 +73,10 @@ int fileopen(std::string_view name) {
     f.memory = s.memdata;
     f.size = s.memsize;
   } else {
-    std::string path(name);
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Names are matched whatever their case, as on DOS. O_NONBLOCK keeps a FIFO or device
+    // of that name from blocking the open; only regular files are accepted.
+    std::string path = dosname(name);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

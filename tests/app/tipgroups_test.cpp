@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "console/keymap.h"
+#include "kelvmarkrun.h"
+#include "ui/windows.h"
+
+namespace app::test {
+namespace {
+
+using console::VirtualConsole;
+namespace key = console::key;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHelpKeys =
+    "                  Index ^<F1>^ * Bild auf/ab * ^<F>^ Stichwortsuche";
+
+// Runs in the folder of the tip group fixtures.
+class TipGroups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    fs::current_path(KV_TIP_FIXTURES);
+  }
+  void TearDown() override { fs::current_path(old_); }
+  fs::path old_;
+};
+
+// The viewer shows the table of contents of the fixture written as `disk`: its title bar
+// (row 5, from column 6 for the width 70) names the file.
+void showscontents(const std::string& disk) {
+  std::string title = "Inhalt " + disk;
+  EXPECT_EQ(text(5, 6, static_cast<int>(title.size())), title);
+  EXPECT_TRUE(statusrow(kHelpKeys));
+}
+
+TEST_F(TipGroups, EveryPickOpensItsHelpFileAtTheTableOfContents) {
+  struct Case {
+    const char* menu;  // the menu's hotkey
+    const char* item;  // the item's hotkey
+    int menunum, itemnum;
+    const char* disk;  // the fixture's name on disk
+  } cases[] = {
+      {"t", "a", 2, 1, "kelva.hlp"},  {"t", "b", 2, 2, "kelvb.hlp"},
+      {"t", "c", 2, 3, "kelvCD.hlp"}, {"t", "e", 2, 4, "KELVE.HLP"},
+      {"t", "f", 2, 5, "kelvF.hlp"},  {"t", "g", 2, 6, "kelvG.hlp"},
+      {"t", "h", 2, 7, "kelvH.hlp"},  {"t", "i", 2, 8, "kelvIJ.hlp"},
+      {"t", "k", 2, 9, "kelvK.hlp"},  {"t", "l", 2, 10, "kelvL.hlp"},
+      {"t", "m", 2, 11, "kelvM.hlp"}, {"n", "n", 3, 1, "kelvn.hlp"},
+      {"n", "o", 3, 2, "kelvO.hlp"},  {"n", "p", 3, 3, "kelvPQ.hlp"},
+      {"n", "r", 3, 4, "kelvR.hlp"},  {"n", "s", 3, 5, "kelvS.hlp"},
+      {"n", "t", 3, 6, "kelvT.hlp"},  {"n", "u", 3, 7, "kelvUV.hlp"},
+      {"n", "w", 3, 8, "kelvW.hlp"},  {"n", "x", 3, 9, "kelvxz.hlp"},
+      {"g", "a", 4, 1, "ALLE.HLP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.disk);
+    VirtualConsole vc;
+    vc.type(c.menu).type(c.item).check([&] {
+      EXPECT_EQ(ui::menunum(), c.menunum);
+      EXPECT_EQ(ui::itemnum(), c.itemnum);
+      showscontents(c.disk);
+    });
+    vc.key(key::Esc).check([] {
+      EXPECT_TRUE(statusrow(noticeline()));
+      EXPECT_TRUE(patternwhole());  // neither the viewer nor the pull-down is left
+      EXPECT_EQ(ui::wincount(), 0);
+    });
+    EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
+    EXPECT_TRUE(vc.scriptdone());
+  }
+}
+
+TEST_F(TipGroups, LinksAndBackWorkInsideATipGroup) {
+  VirtualConsole vc;
+  vc.type("t").type("e").key(key::Enter).check([] { EXPECT_EQ(text(5, 6, 14), "Kalk entfernen"); });
+  vc.key(key::Tab).check([] { showscontents("KELVE.HLP"); });
+  vc.key(key::Esc).type("e").type("p");
+  EXPECT_EQ(runkelvmark(vc), 0);
+}
+
+int openfiles() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+TEST_F(TipGroups, HundredsOfVisitsLeaveTheSameScreenAndNoGrowth) {
+  constexpr int kWarmup = 20;
+  constexpr int kVisits = 500;
+  VirtualConsole vc;
+  console::Page first{};
+  size_t heap = 0;
+  int files = 0;
+  auto visit = [&] { vc.type("g").type("a").key(key::Esc); };
+  for (int i = 0; i < kWarmup; ++i) visit();
+  vc.check([&] {
+    first = console::page();
+    heap = mallinfo2().uordblks;
+    files = openfiles();
+  });
+  for (int i = 0; i < kVisits; ++i) visit();
+  vc.check([&] {
+    EXPECT_TRUE(console::page() == first);
+    EXPECT_LE(mallinfo2().uordblks, heap + 1024);
+    EXPECT_EQ(openfiles(), files);
+    EXPECT_EQ(ui::wincount(), 0);
+  });
+  EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
+  EXPECT_TRUE(vc.scriptdone());
+}
+
+}  // namespace
+}  // namespace app::test
