@@ -63,7 +63,7 @@ struct Link {
   int16_t row = 0;
   int16_t col = 0;
   int16_t length = 0;
-  int16_t target = 0;
+  uint16_t target = 0;  // entries are numbered up to 65535
 };
 
 // The state of one helpview call.
@@ -138,7 +138,7 @@ void drawpage(View& v) {
       const LinkRecord& rec = rendered.links[i];
       v.links[v.linkcount++] =
           Link{static_cast<int16_t>(row), static_cast<int16_t>(col + rec.cell),
-               static_cast<int16_t>(rec.length), static_cast<int16_t>(rec.target)};
+               static_cast<int16_t>(rec.length), static_cast<uint16_t>(rec.target)};
     }
     v.rowstep = std::max(v.rowstep, rendered.linkcount);
   }

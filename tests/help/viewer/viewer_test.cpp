@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -422,6 +424,61 @@ TEST(Viewer, AFileThatCannotBeUsedIsRefusedWithoutDrawing) {
     EXPECT_EQ(vc.waits(), 0) << name;
   }
   console::setmemoryfile("kaputt.hlp", nullptr, 0);
+}
+
+// A file of 40,000 entries: entry 1 links to entry 39,999 (beyond the 16-bit signed range
+// as a number) and to 40,000, which the file does not have.
+std::string farfile() {
+  constexpr int kLast = 39999;
+  auto put16 = [](std::string& s, unsigned v) {
+    s += char(v & 0xFF);
+    s += char(v >> 8 & 0xFF);
+  };
+  auto topic = [&](std::string title, std::string line) {
+    std::string t(1, char(title.size()));
+    t += title;
+    t += char(line.size());
+    t += line;
+    return t;
+  };
+  std::string links = std::string("\0\x04", 2) + "Weit";
+  put16(links, kLast);
+  links += std::string("\0\x05", 2) + "Jenseits";
+  links.erase(links.size() - 3);  // "Jense": 5 characters
+  put16(links, kLast + 1);
+  const std::string topics[] = {topic("Inhalt", "Anfang"), topic("Start", links),
+                                topic("Ziel", "Ende")};
+  std::string out(help::kSignature);
+  out += char(40);
+  put16(out, kLast);
+  uint32_t at = help::kIndexStart + (kLast + 1) * (6 + 6);
+  const uint32_t where[] = {at, at + uint32_t(topics[0].size()),
+                            at + uint32_t(topics[0].size() + topics[1].size())};
+  for (int k = 0; k <= kLast; ++k) {
+    char name[8];
+    std::snprintf(name, sizeof name, "E%05d", k);
+    out += char(6);
+    out += name;
+    const uint32_t offset = where[std::min(k, 2)];
+    for (int b = 0; b < 4; ++b) out += char(offset >> (8 * b) & 0xFF);
+    out += char(1);
+  }
+  for (const std::string& t : topics) out += t;
+  return out;
+}
+
+TEST(Viewer, LinkTargetsUpToTheLastOfManyEntries) {
+  const std::string bytes = farfile();
+  console::setmemoryfile("gross.hlp", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  console::VirtualConsole vc;
+  // W = 40: L = 18.
+  vc.check([] { EXPECT_EQ(title(18, 40), "Start"); });
+  vc.key(Enter).check([] { EXPECT_EQ(title(18, 40), "Ziel"); });
+  vc.key(Tab).key(Right).key(Enter).check([] { EXPECT_EQ(title(18, 40), "Inhalt"); });
+  vc.type("e39999").key(Enter).check([] { EXPECT_EQ(title(18, 40), "Ziel"); });
+  runprogram(vc, [] { help::helpview("gross.hlp", "E00001", 0); });
+  EXPECT_TRUE(vc.scriptdone());
+  console::setmemoryfile("gross.hlp", nullptr, 0);
 }
 
 TEST(Viewer, HelpcolorChoosesOneOfFiveSchemes) {

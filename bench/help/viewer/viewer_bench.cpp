@@ -1,0 +1,192 @@
+// The help viewer on the largest help file the format allows (65,536 index entries with
+// names of 67 bytes, W = 75, topics of 249 lines holding the most links a page may have):
+// the time from a key to the finished frame, i.e. from handing the key to the program until
+// it next waits for input, with the frame presented. Each benchmark reports the median of
+// its keys as median_us.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/keymap.h"
+#include "console/virtualconsole.h"
+#include "help/helpfile.h"
+#include "help/helpview.h"
+#include "screen/textout.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr int kLast = 65535;  // N: 65,536 entries
+constexpr int kWidth = 75;
+constexpr int kLines = 249;
+
+void put16(std::string& s, unsigned v) {
+  s += char(v & 0xFF);
+  s += char(v >> 8 & 0xFF);
+}
+
+// Names of 67 bytes; the last entry's fits the search field, so a search can reach it.
+constexpr std::string_view kLastName = "LETZTER EINTRAG";
+
+std::string entryname(int k) {
+  if (k == kLast) return std::string(kLastName);
+  char number[8];
+  std::snprintf(number, sizeof number, "%05d", k);
+  return std::string(help::kMaxName - 5, 'N') + number;
+}
+
+// A topic of 249 lines: each line 15 links of 2 characters (6 bytes, 4 cells each) and 5
+// characters of text: 95 bytes, 65 cells; 11 lines hold 165 links.
+std::string topic(unsigned target) {
+  std::string t;
+  t += char(kWidth + 1);
+  t += std::string(kWidth + 1, 'T');
+  for (int i = 0; i < kLines; ++i) {
+    std::string line = "Zeile";
+    for (int j = 0; j < 15; ++j) {
+      line += '\0';
+      line += char(2);
+      line += "ab";
+      put16(line, target);
+    }
+    t += char(line.size());
+    t += line;
+  }
+  return t;
+}
+
+// Entry 1 shows the near topic, whose links lead to entry 1; every other entry the far
+// topic, whose links lead to the last entry, at the end of the index.
+const std::string& largestfile() {
+  static const std::string path = [] {
+    std::string out(help::kSignature);
+    out += char(kWidth);
+    put16(out, kLast);
+    uint32_t index = 0;
+    for (int k = 0; k <= kLast; ++k) index += 6 + uint32_t(entryname(k).size());
+    const std::string near = topic(1);
+    const std::string far = topic(kLast);
+    const uint32_t nearat = help::kIndexStart + index;
+    const uint32_t farat = nearat + uint32_t(near.size());
+    for (int k = 0; k <= kLast; ++k) {
+      const std::string name = entryname(k);
+      out += char(name.size());
+      out += name;
+      const uint32_t at = k == 1 ? nearat : farat;
+      for (int b = 0; b < 4; ++b) out += char(at >> (8 * b) & 0xFF);
+      out += char(kLines);
+    }
+    out += near;
+    out += far;
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_viewer.hlp";
+    std::ofstream(file, std::ios::binary).write(out.data(), std::streamsize(out.size()));
+    return file.string();
+  }();
+  return path;
+}
+
+// The virtual console driven by the benchmark: each wait ends the measurement of the key
+// handed before it and hands the next key of the cycle.
+class Driver : public console::VirtualConsole {
+ public:
+  struct Step {
+    uint16_t key;
+    bool measured;
+  };
+  Driver(benchmark::State& state, std::vector<Step> cycle) : state_(state), cycle_(cycle) {}
+
+  void wait(uint32_t, std::vector<console::Event>& out) override {
+    const auto now = std::chrono::steady_clock::now();
+    if (measuring_) {
+      const double s = std::chrono::duration<double>(now - start_).count();
+      state_.SetIterationTime(s);
+      samples_.push_back(s);
+      measuring_ = false;
+    }
+    const Step step = cycle_[next_++ % cycle_.size()];
+    if (step.measured) {
+      if (!state_.KeepRunning()) throw console::ScriptEnd{};
+      measuring_ = true;
+    }
+    console::Event ev;
+    ev.kind = console::Event::Key;
+    ev.key = step.key;
+    out.push_back(ev);
+    start_ = std::chrono::steady_clock::now();
+  }
+
+  double median() {
+    if (samples_.empty()) return 0;
+    std::sort(samples_.begin(), samples_.end());
+    return samples_[samples_.size() / 2];
+  }
+
+ private:
+  benchmark::State& state_;
+  std::vector<Step> cycle_;
+  size_t next_ = 0;
+  bool measuring_ = false;
+  std::chrono::steady_clock::time_point start_;
+  std::vector<double> samples_;
+};
+
+void runviewer(benchmark::State& state, const std::vector<Driver::Step>& cycle, int start) {
+  const std::string& file = largestfile();
+  const std::string startname = entryname(start);
+  Driver driver(state, cycle);
+  console::run(driver, [&] {
+    screen::scrinit();
+    ui::wininit();
+    help::helpreset();
+    help::helpcolor(3);
+    help::helpview(file, startname, 0);
+  });
+  state.counters["median_us"] = driver.median() * 1e6;
+}
+
+std::vector<Driver::Step> typed(std::string_view text) {
+  std::vector<Driver::Step> steps;
+  for (char c : text) steps.push_back({console::charkey(uint8_t(c)), false});
+  return steps;
+}
+
+// PgDn through the topic: 22 pages down, then back up unmeasured.
+void BM_PageDown(benchmark::State& state) {
+  std::vector<Driver::Step> cycle;
+  for (int i = 0; i < 22; ++i) cycle.push_back({console::key::PgDn, true});
+  for (int i = 0; i < 22; ++i) cycle.push_back({console::key::PgUp, false});
+  runviewer(state, cycle, 2);
+}
+
+// Enter on the selected link: the index is read up to the target, the topic's 249 line
+// lengths and its first page. Argument 1: the link leads to entry 1; 65535: to the last.
+void BM_FollowLink(benchmark::State& state) {
+  const int target = int(state.range(0));
+  runviewer(state, {{console::key::Enter, true}}, target == 1 ? 1 : 2);
+}
+
+// An exact search that reads the whole index: Enter on a name that is not there (the page
+// stays) or on the name of the last entry (which is then shown).
+void BM_SearchWholeIndex(benchmark::State& state) {
+  const bool hit = state.range(0) != 0;
+  std::vector<Driver::Step> cycle{{console::key::Space, false}};
+  const std::vector<Driver::Step> text = typed(hit ? "letzter eintrag" : "kein solcher name");
+  cycle.insert(cycle.end(), text.begin(), text.end());
+  cycle.push_back({console::key::Enter, true});
+  runviewer(state, cycle, 2);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PageDown)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FollowLink)->Arg(1)->Arg(kLast)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchWholeIndex)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
