@@ -3,9 +3,11 @@
 # itself and a stand-in for kelvmark that notes where it was started. Checks the screen,
 # a whole installation with Enter three times (files copied, the stand-in started in the new
 # folder in place of the installer, its exit code passed on), a cancel, and an unknown drive
-# whose messages remain on the normal screen. Exit 77 (skipped) without tmux.
+# whose messages remain on the normal screen. Given the real kelvmark as well, it installs that
+# and sees it run in the new folder. Exit 77 (skipped) without tmux.
 set -u
 install=$1
+kelvmark=${2:-}
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux ist nicht installiert"
@@ -118,6 +120,35 @@ tm capture-pane -p -t e2e | grep -q "install: Befehl oder Dateiname nicht gefund
 [ -d "$work/floppy/KELVMARK" ] || fail "md sollte auf Laufwerk A: gewirkt haben"
 [ -z "$(ls -A "$work/home3")" ] || fail "auf C: wurde etwas angelegt"
 tm kill-session -t e2e
+
+if [ -n "$kelvmark" ]; then
+  echo "== Installation des echten kelvmark"
+  mkdir -p "$work/disk" "$work/home4"
+  cp "$install" "$kelvmark" "$work/disk/"
+  tm new-session -d -s e2e -x 80 -y 25 \
+    "cd '$work/disk' && env HOME='$work/home4' ./install; echo ENDE-\$?; sleep 30" ||
+    { echo "FEHLER: tmux startet nicht"; exit 1; }
+  waitcursor 12 33 && tm send-keys -t e2e Enter
+  waitcursor 13 40 && tm send-keys -t e2e Enter
+  waitcursor 16 53 && tm send-keys -t e2e Enter
+  # The pane's shell has one child: install, which kelvmark has replaced.
+  shellpid=$(tm display-message -p -t e2e '#{pane_pid}')
+  i=0
+  child=
+  while [ $i -lt 50 ]; do
+    child=$(ps -o pid= --ppid "$shellpid" | tr -d ' ')
+    if [ -n "$child" ] && [ "$(cat "/proc/$child/comm" 2>/dev/null)" = kelvmark ]; then break; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  [ -n "$child" ] && [ "$(cat "/proc/$child/comm" 2>/dev/null)" = kelvmark ] ||
+    fail "kelvmark lief nicht an Stelle von install"
+  [ "$(readlink "/proc/$child/cwd" 2>/dev/null)" = "$work/home4/KELVMARK" ] ||
+    fail "kelvmark lief nicht im neuen Verzeichnis"
+  waitfor "QZ-KELVMARK 2.0" || status=1
+  cmp -s "$kelvmark" "$work/home4/KELVMARK/kelvmark" || fail "kelvmark wurde nicht kopiert"
+  tm kill-session -t e2e
+fi
 
 [ $status -eq 0 ] && echo "alles stimmt"
 exit $status
