@@ -36,6 +36,7 @@ uint8_t lowbyte(int v) {
 void scrinit(bool withmouse) {
   st().mousebuild = withmouse;
   keyboardreset();
+  st().monochrome = false;  // found again by vidinfo; a new program starts unknown
   vidinfo();
   if (withmouse) mousesetup();
   // Attribute bit 7 is a bright background on every display of this port.
