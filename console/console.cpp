@@ -166,6 +166,9 @@ int run(Platform& p, const std::function<void()>& program) {
   } catch (const std::exception& e) {
     st().endmessage = std::string("Interner Fehler: ") + e.what();
     code = 1;
+  } catch (...) {
+    st().endmessage = "Interner Fehler";
+    code = 1;
   }
   p.shutdown(st().endmessage);
   st().platform = nullptr;
