@@ -2,7 +2,10 @@
 # Compiles a help source with helpc at build time. <source.txt> is relative to the calling
 # folder, <output.hlp> to its build folder (absolute paths are taken as they are). The custom
 # target <target> builds the file and is part of ALL; the file is rebuilt when the source or
-# helpc changes.
+# helpc changes. Folders configured before tools/ include this file themselves:
+#   include(${PROJECT_SOURCE_DIR}/tools/helpc/HelpFile.cmake)
+include_guard(GLOBAL)
+
 function(kv_help_file target source output)
   get_filename_component(src "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(out "${output}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
