@@ -63,12 +63,13 @@ TEST(WriteSource, CrossReferencesIntoOtherGroupsNameTheGroup) {
   ASSERT_TRUE(errors.empty()) << errors.front();
 
   const std::string e = source(tips, kE);
-  EXPECT_NE(e.find("Siehe auch: [[Entkalken]], Zitrone (unter X-Z)\n"), std::string::npos);
-  EXPECT_NE(e.find("Mit [[Essig]] oder Zitronensäure (unter X-Z) entkalken."), std::string::npos);
+  EXPECT_NE(e.find("Siehe auch: [[Entkalken]], Zitrone\\ (unter\\ X-Z)\n"), std::string::npos);
+  EXPECT_NE(e.find("Mit [[Essig]] oder Zitronensäure\\ (unter\\ X-Z) entkalken."),
+            std::string::npos);
   EXPECT_EQ(e.find("@topic Zitronensäure"), std::string::npos);
 
   const std::string xz = source(tips, kXZ);
-  EXPECT_NE(xz.find("Siehe auch: Essigessenz (unter E)\n"), std::string::npos);
+  EXPECT_NE(xz.find("Siehe auch: Essigessenz\\ (unter\\ E)\n"), std::string::npos);
   EXPECT_EQ(xz.find("@topic Essig"), std::string::npos);
 
   const std::string all = source(tips, -1);
@@ -202,6 +203,8 @@ TEST(WrappedLines, BreaksAtBlanksAndNeverInsideALink) {
   EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(69, U'x') + U" y"), 70), 2);
   EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(64, U'x') + U" [[ab cd]]"), 70), 2);
   EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(62, U'x') + U" [[ab cd]]"), 70), 1);
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(64, U'x') + U" ab\\ cd"), 70), 1);
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(65, U'x') + U" ab\\ cd"), 70), 2);
 }
 
 TEST(BlocksOf, JoinsParagraphsAndKeepsBreaksFixedAndEmptyLines) {

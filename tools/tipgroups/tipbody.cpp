@@ -50,7 +50,8 @@ bool parsepieces(std::u32string_view line, std::vector<Piece>& out, std::string&
         p.kind = Piece::Kind::tab;
         p.source = U"\\t";
         out.push_back(p);
-      } else if (n == U'*' || n == U'[' || n == U']' || n == U'\\' || n == U'|') {
+      } else if (n == U'*' || n == U'[' || n == U']' || n == U'\\' || n == U'|' || n == U'#' ||
+                 n == U'@' || n == U' ') {
         out.push_back(character(std::u32string{c, n}, n));
       } else {
         error = "unknown escape";
@@ -154,7 +155,7 @@ int wrappedlines(const std::vector<Piece>& pieces, int width) {
   int current = 0;
   bool inword = false;
   for (const Piece& p : pieces) {
-    if (p.kind == Piece::Kind::character && p.text == U" ") {
+    if (p.kind == Piece::Kind::character && p.source == U" ") {
       if (inword) words.push_back(current);
       current = 0;
       inword = false;

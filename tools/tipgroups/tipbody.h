@@ -12,7 +12,8 @@ namespace tipgroups {
 struct Piece {
   enum class Kind { character, emphasis, tab, link };
   Kind kind = Kind::character;
-  std::u32string source;  // the piece as written ("\*", "*", "[[Essig]]", "a")
+  std::u32string source;  // the piece as written ("\*", "*", "[[Essig]]", "a"); "\ " is a
+                          // blank that never breaks a line
   std::u32string text;    // character: the character shown; link: the text shown
   std::u32string target;  // link: the index name it points to
 };
@@ -31,8 +32,8 @@ std::u32string escapetext(std::u32string_view text);
 // Cells one line of pieces takes without wrapping (a tab counted up to its next stop).
 int cellsof(const std::vector<Piece>& pieces);
 
-// Lines a paragraph segment takes when wrapped at blanks to `width` cells; a link is never
-// split.
+// Lines a paragraph segment takes when wrapped at blanks to `width` cells; a link and an
+// escaped blank are never split.
 int wrappedlines(const std::vector<Piece>& pieces, int width);
 
 struct Block {

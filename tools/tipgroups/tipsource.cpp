@@ -37,7 +37,7 @@ void trimbody(std::vector<std::string>& body) {
 
 // Drops the blank before an opening and after a closing emphasis switch.
 void tighten(std::vector<Piece>& pieces) {
-  auto blank = [](const Piece& p) { return p.kind == Piece::Kind::character && p.text == U" "; };
+  auto blank = [](const Piece& p) { return p.kind == Piece::Kind::character && p.source == U" "; };
   bool on = false;
   std::vector<Piece> out;
   for (size_t i = 0; i < pieces.size(); ++i) {
@@ -156,7 +156,7 @@ bool fileline(std::string_view line, const std::vector<Tip>& tips,
       const std::string_view label = groups()[targetgroup].label;
       p.kind = Piece::Kind::character;
       p.source =
-          escapetext(p.text) + U" (unter " + std::u32string(label.begin(), label.end()) + U")";
+          escapetext(p.text) + U"\\ (unter\\ " + std::u32string(label.begin(), label.end()) + U")";
     }
   }
   // Re-parse after the rewrite so that every piece is a single character again.

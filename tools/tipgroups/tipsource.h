@@ -35,10 +35,10 @@ void sorttips(std::vector<Tip>& tips);
 
 // One paragraph line or fixed line of a body (markup, without the "|") as it goes into the
 // help file of `group` (-1: the file of all tips): a link to a tip of another group becomes
-// its text followed by the group, "Essig (unter E)"; and in a paragraph (not a `fixed` line)
-// the blank outside each emphasised run is dropped, because the emphasis switch itself shows
-// as a blank cell. False with
-// `error` set on bad markup or an unknown link target.
+// its text followed by the group, "Essig (unter E)", joined by blanks that never break; and
+// in a paragraph (not a `fixed` line) the blank outside each emphasised run is dropped,
+// because the emphasis switch itself shows as a blank cell. False with `error` set on bad
+// markup or an unknown link target.
 bool fileline(std::string_view line, const std::vector<Tip>& tips,
               const std::map<std::string, int>& names, int group, bool fixed, std::string& out,
               std::string& error);
