@@ -28,10 +28,23 @@ waitfor() {
   return 1
 }
 
-# Captures the pane into $1 once it shows $2.
-capture() {
-  waitfor "$2" || return 1
-  tm capture-pane -e -p -N -t e2e >"$1"
+# Once the pane shows $2, captures it into $1 and has the screen test check it with the
+# arguments that follow; a frame that tmux has taken in only in part is read again, for at
+# most 2 s.
+capturecheck() {
+  file=$1
+  text=$2
+  shift 2
+  waitfor "$text" || return 1
+  i=0
+  while [ $i -lt 20 ]; do
+    tm capture-pane -e -p -N -t e2e >"$file"
+    if "$screentest" --check "$file" "$@" >"$file.out" 2>&1; then return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  cat "$file.out"
+  return 1
 }
 
 status=0
@@ -40,13 +53,13 @@ for mode in ansi vga; do
   tm new-session -d -s e2e -x 80 -y 25 \
     "env -u NO_COLOR -u COLORTERM KELVMARK_COLORS=$mode KELVMARK_ESCDELAY=25 '$screentest'; echo ENDE-\$?; sleep 30" ||
     { echo "FEHLER: tmux startet nicht"; exit 1; }
-  if capture "$work/start.txt" "Bildschirmtest" && "$screentest" --check "$work/start.txt"; then
+  if capturecheck "$work/start.txt" "Bildschirmtest"; then
     echo "Startbild stimmt"
   else
     status=1
   fi
   tm send-keys -t e2e C-Left
-  if capture "$work/key.txt" "Strg+Pfeil links" && "$screentest" --check "$work/key.txt" 7300 04; then
+  if capturecheck "$work/key.txt" "Strg+Pfeil links" 7300 04; then
     echo "Taste Strg+Links stimmt"
   else
     status=1
