@@ -57,7 +57,7 @@ void contents(const std::vector<const Tip*>& list, int group, int width, std::st
     out += row + "\n";
     ++lines;
   }
-  out += "\nWie das Hilfefenster bedient wird, steht unter [[" + std::string(startname) + "]].\n";
+  out += "\nZur Bedienung des Hilfefensters: [[" + std::string(startname) + "]]\n";
   ++lines;
 }
 
@@ -89,7 +89,7 @@ void startpage(int group, std::string& out) {
   } else {
     out += "In dieser Datei stehen alle Tips; jeder Verweis führt direkt zum Tip.\n";
   }
-  out += "\nZurück zum [[" + std::string(contentsname) + "]].\n";
+  out += "\nZurück zum [[" + std::string(contentsname) + "]]\n";
 }
 
 bool tip(const Tip& t, const std::vector<Tip>& tips, const std::map<std::string, int>& names,
