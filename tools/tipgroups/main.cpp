@@ -5,6 +5,7 @@
 //
 // Writes DIR/<stem>.txt for every group ("kelva.txt" ... "kelvXZ.txt") and DIR/alle.txt.
 // Exits with 1 and the problems on stderr when a source is wrong or a limit would break.
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--width" && i + 1 < argc) {
-      width = std::stoi(argv[++i]);
+      const std::string value = argv[++i];
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), width);
+      if (ec != std::errc() || end != value.data() + value.size()) return usage();
     } else if (arg == "--out" && i + 1 < argc) {
       outdir = argv[++i];
     } else if (arg == "--summary") {
