@@ -5,28 +5,8 @@
 set -u
 screentest=$1
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux ist nicht installiert"
-  exit 77
-fi
-
-socket="kvscreentest$$"
-work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-
-# Waits (at most 5 s) until the pane shows the text $1.
-waitfor() {
-  i=0
-  while [ $i -lt 50 ]; do
-    if tm capture-pane -p -t e2e 2>/dev/null | grep -q "$1"; then return 0; fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  echo "FEHLER: \"$1\" erscheint nicht"
-  tm capture-pane -p -t e2e 2>/dev/null
-  return 1
-}
+e2e_name=screentest
+. "$(dirname "$0")/tmux.sh"
 
 # Once the pane shows $2, captures it into $1 and has the screen test check it with the
 # arguments that follow; a frame that tmux has taken in only in part is read again, for at

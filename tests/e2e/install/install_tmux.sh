@@ -9,15 +9,8 @@ set -u
 install=$1
 kelvmark=${2:-}
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux ist nicht installiert"
-  exit 77
-fi
-
-socket="kvinstall$$"
-work=$(mktemp -d)
-trap 'tmux -L "$socket" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+e2e_name=install
+. "$(dirname "$0")/../tmux.sh"
 
 # The floppy: install, the stand-in and a help file.
 mkdir -p "$work/floppy"
@@ -30,19 +23,6 @@ exit 7
 STANDIN
 chmod 755 "$work/floppy/kelvmark"
 printf 'Tipps\r\n' >"$work/floppy/kelva.hlp"
-
-# Waits (at most 5 s) until the pane shows the text $1.
-waitfor() {
-  i=0
-  while [ $i -lt 50 ]; do
-    if tm capture-pane -p -t e2e 2>/dev/null | grep -q "$1"; then return 0; fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  echo "FEHLER: \"$1\" erscheint nicht"
-  tm capture-pane -p -t e2e 2>/dev/null
-  return 1
-}
 
 # Waits (at most 5 s) until the cursor stands at row $1, column $2 (1-based): an input
 # field is waiting there.

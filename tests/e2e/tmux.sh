@@ -1,0 +1,27 @@
+# What the end-to-end tests share: a private tmux server for one script, and waiting until
+# the pane shows something. Name the test, then source it:  e2e_name=NAME; . tmux.sh
+# It exits 77 (skipped) without tmux, makes $work a fresh folder, and removes both the
+# server and $work when the script ends. The session to start is called e2e.
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux ist nicht installiert"
+  exit 77
+fi
+
+socket="kv${e2e_name:-e2e}$$"
+work=$(mktemp -d)
+trap 'tmux -L "$socket" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+
+# Waits (at most 5 s) until the pane shows the text $1 (a grep pattern).
+waitfor() {
+  i=0
+  while [ $i -lt 50 ]; do
+    if tm capture-pane -p -t e2e 2>/dev/null | grep -q -- "$1"; then return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  echo "FEHLER: \"$1\" erscheint nicht"
+  tm capture-pane -p -t e2e 2>/dev/null
+  return 1
+}
