@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "tests/tools/toolstest.h"
+#include "tools/helpc/indexorder.h"
+#include "tools/helpc/utf8cp437.h"
 
 namespace helptest {
 namespace {
@@ -101,6 +103,95 @@ TEST(Compiler, EntriesAreNumberedFirstNamesFirst) {
   EXPECT_EQ(title, "T3");
   topiclines(bytes, 2, &title);
   EXPECT_EQ(title, "Inhalt") << "the default title is the name as written";
+}
+
+// The stored names of all entries, in entry order.
+std::vector<std::string> entrynames(const std::string& bytes) {
+  MemoryFile file(bytes);
+  std::vector<std::string> out;
+  if (!help::helpopen(MemoryFile::kName)) return out;
+  help::Entry e;
+  for (int k = 0; help::readentry(k, &e); ++k) out.emplace_back(e.name);
+  return out;
+}
+
+// Code page 437 bytes of a UTF-8 text.
+std::string cp437(const std::string& utf8) {
+  std::u32string cps;
+  size_t bad = 0;
+  EXPECT_TRUE(helpc::decodeutf8(utf8, &cps, &bad));
+  std::string out;
+  for (char32_t c : cps) out += char(helpc::tocp437(c));
+  return out;
+}
+
+TEST(IndexOrder, NamesSortByBaseLettersThenBytes) {
+  const struct {
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"KALK", "KALKFLECKEN"},         // a name before the longer names it begins
+      {"OBST LAGERN", "OBSTFLIEGEN"},  // a blank before the letters
+      {"10 TIPS", "ABC"},              // digits before the letters
+      {"ABC", "\u00C4BC"},             // the plain letter before the umlaut
+      {"\u00C4BC", "ABD"},             // Ä counts as A ...
+      {"\u00D6L", "OLIVE"},            // ... Ö as O
+      {"OBST", "\u00D6L"},
+      {"\u00DCBER", "ZUCKER"},  // Ü as U, not after Z
+      {"MASSE", "MA\u00DFE"},   // ß as SS, after SS itself
+      {"MA\u00DFE", "MASSF"},
+      {"CAFE", "CAF\u00E9"},  // é as E
+      {"CAF\u00E9", "CAFF"},
+      {"Z", "\u2588"},  // other bytes by their value
+  };
+  for (const auto& c : cases) {
+    std::string a = cp437(c.first);
+    std::string b = cp437(c.second);
+    EXPECT_TRUE(helpc::indexbefore(a, b)) << c.first << " < " << c.second;
+    EXPECT_FALSE(helpc::indexbefore(b, a)) << c.second << " < " << c.first;
+  }
+  EXPECT_FALSE(helpc::indexbefore("KALK", "KALK"));
+  EXPECT_EQ(helpc::indexkey(cp437("\u00C4\u00D6\u00DC\u00DF\u00E9")), "AOUSSE");
+}
+
+const char* const kShadowed =
+    "@topic Inhalt\n@alias Zuletzt\n@topic Start\n@alias \xC3\x84rger\n"
+    "@topic Stiche\n@alias Wespenstich\n@alias Bienenstich\n@topic Wespen\n@alias Apfel\n"
+    "@topic Obstfliegen\n@topic Obst lagern\n";
+
+TEST(IndexOrder, SortedIndexPutsEntriesFromTwoOnInNameOrder) {
+  std::string plain = compiled(kShadowed);
+  EXPECT_EQ(entrynames(plain),
+            (Lines{"INHALT", "START", "ZULETZT", "\x8ERGER", "STICHE", "WESPENSTICH", "BIENENSTICH",
+                   "WESPEN", "APFEL", "OBSTFLIEGEN", "OBST LAGERN"}))
+      << "without the directive the source order stays";
+  std::string sorted = compiled(std::string("@index sorted\n") + kShadowed);
+  EXPECT_EQ(entrynames(sorted),
+            (Lines{"INHALT", "START", "APFEL", "\x8ERGER", "BIENENSTICH", "OBST LAGERN",
+                   "OBSTFLIEGEN", "STICHE", "WESPEN", "WESPENSTICH", "ZULETZT"}));
+  EXPECT_EQ(plain.size(), sorted.size());
+  EXPECT_EQ(compiled(std::string("@index sorted\n") + kShadowed), sorted);
+
+  {
+    MemoryFile old(plain);
+    ASSERT_TRUE(help::helpopen(MemoryFile::kName));
+    EXPECT_EQ(help::findentry("wesp", help::Match::prefix), 5) << "the alias came first";
+  }
+  // Each name still leads to its own topic; a prefix search now stops at the shortest name.
+  MemoryFile file(sorted);
+  ASSERT_TRUE(help::helpopen(MemoryFile::kName));
+  auto topicof = [](int k) {
+    help::Entry e;
+    EXPECT_TRUE(help::readentry(k, &e)) << k;
+    return e.offset;
+  };
+  const uint32_t wespen = topicof(help::findentry("wespen", help::Match::exact));
+  EXPECT_EQ(topicof(help::findentry("apfel", help::Match::exact)), wespen);
+  EXPECT_EQ(topicof(help::findentry("zuletzt", help::Match::exact)), topicof(0));
+  EXPECT_EQ(topicof(help::findentry("\x84rger", help::Match::exact)), topicof(1));
+  EXPECT_EQ(help::findentry("wesp", help::Match::prefix), 8);
+  EXPECT_EQ(help::findentry("obst", help::Match::prefix), 5);
+  EXPECT_EQ(help::findentry("in", help::Match::prefix), 0) << "entries 0 and 1 stay first";
 }
 
 TEST(Compiler, NamesAreStoredNormalisedAndFoundThatWay) {

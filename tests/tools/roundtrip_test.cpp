@@ -50,6 +50,33 @@ TEST(RoundTrip, CompiledFilesComeBackByteForByte) {
   EXPECT_EQ(compiled(text), bytes) << text;
   EXPECT_EQ(decompiled(compiled(text)), text);
   EXPECT_EQ(text.find("Warnung"), std::string::npos) << text;
+  EXPECT_EQ(text.find("@index"), std::string::npos) << text;
+}
+
+TEST(RoundTrip, SortedIndexComesBackWithItsDirective) {
+  // Sorted, the entries (ANFANG, EI, EIER, MILCH, \u00DCBERSICHT) no longer follow the
+  // topics (Milch lies before Ei in the file).
+  std::string source = kSource;
+  source.insert(source.find("@topic"), "@index sorted\n");
+  std::string bytes = compiled(source);
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_NE(bytes, compiled(kSource));
+  std::string text = decompiled(bytes);
+  EXPECT_NE(text.find("@width 45\n@index sorted\n"), std::string::npos) << text;
+  EXPECT_LT(text.find("@topic MILCH"), text.find("@topic EI\n")) << text;
+  EXPECT_EQ(compiled(text), bytes) << text;
+  EXPECT_EQ(decompiled(compiled(text)), text);
+}
+
+TEST(RoundTrip, EntriesInNeitherOrderKeepTheirEntryOrder) {
+  // Entries 2.. are neither sorted nor in topic order: no directive, the names in entry
+  // order (what a file made by another tool gets).
+  std::string bytes = helpbytes(40, {{"A", 0}, {"B", 1}, {"Z", 2}, {"Y", 1}, {"X", 2}},
+                                {{"a", {}}, {"b", {}}, {"c", {}}});
+  std::string text = decompiled(bytes);
+  EXPECT_EQ(text.find("@index"), std::string::npos) << text;
+  EXPECT_NE(text.find("@topic B\n@title b\n@alias Y\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("@topic Z\n@title c\n@alias X\n"), std::string::npos) << text;
 }
 
 TEST(RoundTrip, EveryByteOfAHandMadeFileComesBack) {

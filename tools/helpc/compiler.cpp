@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "help/helpfile.h"
+#include "tools/helpc/indexorder.h"
 #include "tools/helpc/utf8cp437.h"
 
 namespace helpc {
@@ -261,7 +262,8 @@ std::string Compiler::run(const Source& src) {
     error(1, 1, "eine Hilfedatei braucht mindestens zwei Themen (@topic)");
     return {};
   }
-  // Entry 0 and 1: the first names of the first two topics; then all other names in order.
+  // Entry 0 and 1: the first names of the first two topics; then all other names in source
+  // order, or sorted by name.
   struct Ref {
     const Name* name;
     size_t topic;
@@ -272,6 +274,11 @@ std::string Compiler::run(const Source& src) {
   for (size_t t = 0; t < topics.size(); ++t)
     for (size_t k = t < 2 ? 1 : 0; k < topics[t].names.size(); ++k)
       order.push_back({&topics[t].names[k], t});
+  // Sorted: entries from 2 on by name; equal names (an error) keep their source order.
+  if (src.sortedindex && order.size() > 2)
+    std::stable_sort(order.begin() + 2, order.end(), [](const Ref& a, const Ref& b) {
+      return indexbefore(a.name->bytes, b.name->bytes);
+    });
   std::map<std::string, int> firstline;
   for (size_t e = 0; e < order.size(); ++e) {
     const Name& n = *order[e].name;

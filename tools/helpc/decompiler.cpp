@@ -1,11 +1,13 @@
 #include "tools/helpc/decompiler.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "help/helpfile.h"
 #include "tools/helpc/helpimage.h"
+#include "tools/helpc/indexorder.h"
 #include "tools/helpc/utf8cp437.h"
 
 namespace helpc {
@@ -41,6 +43,29 @@ std::string plain(std::string_view bytes) {
   return out;
 }
 
+using TopicKey = std::pair<uint32_t, int>;
+
+// Whether compiling the topics in this order, names in entry order, numbers the entries as
+// the file does: the first names of the first two topics, then every other name in order.
+bool sourceorder(const std::vector<TopicKey>& topics,
+                 const std::map<TopicKey, std::vector<size_t>>& names) {
+  std::vector<size_t> order;
+  for (size_t t = 0; t < topics.size() && t < 2; ++t) order.push_back(names.at(topics[t])[0]);
+  for (size_t t = 0; t < topics.size(); ++t) {
+    const std::vector<size_t>& list = names.at(topics[t]);
+    order.insert(order.end(), list.begin() + (t < 2 ? 1 : 0), list.end());
+  }
+  for (size_t k = 0; k < order.size(); ++k)
+    if (order[k] != k) return false;
+  return true;
+}
+
+bool sortedfrom2(const std::vector<ImageEntry>& entries) {
+  for (size_t k = 3; k < entries.size(); ++k)
+    if (!indexbefore(entries[k - 1].name, entries[k].name)) return false;
+  return true;
+}
+
 }  // namespace
 
 bool decompilehelp(std::string_view bytes, std::string* out) {
@@ -66,6 +91,12 @@ bool decompilehelp(std::string_view bytes, std::string* out) {
     auto& list = names[key];
     if (list.empty()) topics.push_back(key);
     list.push_back(k);
+  }
+  // A sorted index that the source order would not give back: say so, and keep the topics
+  // where they lie in the file (after the first two, which hold entries 0 and 1).
+  if (!sourceorder(topics, names) && sortedfrom2(img.entries)) {
+    s += "@index sorted\n";
+    if (topics.size() > 2) std::sort(topics.begin() + 2, topics.end());
   }
   std::map<std::string, int> count;
   for (const ImageEntry& e : img.entries) ++count[e.name];

@@ -28,6 +28,7 @@ class Reader {
   std::vector<Diagnostic>* errors_;
   int number_ = 0;
   bool widthseen_ = false;
+  bool indexseen_ = false;
 };
 
 std::string quoted(char32_t c) {
@@ -125,6 +126,17 @@ void Reader::directive(const std::u32string& s) {
       out_->width = w;
     }
     widthseen_ = true;
+  } else if (word == U"index") {
+    if (!topics.empty()) {
+      error(1, "@index muss vor dem ersten @topic stehen");
+    } else if (indexseen_) {
+      error(1, "@index darf nur einmal vorkommen");
+    } else if (s.substr(from, to - from) != U"sorted") {
+      error(col, "@index kennt nur \u201Esorted\u201C");
+    } else {
+      out_->sortedindex = true;
+    }
+    indexseen_ = true;
   } else if (word == U"topic" || word == U"alias") {
     if (word == U"alias" && topics.empty()) {
       error(1, "@alias vor dem ersten @topic");

@@ -2,6 +2,8 @@
 //
 //   # comment            a line whose first character is '#'
 //   @width 70            text width W (37..75), once, before the first topic; default 70
+//   @index sorted        entries from 2 on in name order (see indexorder.h), once, before
+//                        the first topic; without it they follow the source
 //   @topic NAME          starts a topic; NAME is its first index name
 //   @title TEXT          the title shown in the title bar (default: NAME as written)
 //   @alias NAME          one more index name for the same topic
@@ -60,6 +62,7 @@ struct SourceTopic {
 
 struct Source {
   int width = 70;
+  bool sortedindex = false;  // @index sorted
   std::vector<SourceTopic> topics;
 };
 
