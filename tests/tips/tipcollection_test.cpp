@@ -1,54 +1,15 @@
 // The bundled tip collection itself: complete, consistent and filed under the right letters.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tools/tipgroups/tipgroups.h"
-#include "tools/tipgroups/tipsource.h"
+#include "tests/tips/tipstest.h"
 
 namespace {
 
 using tipgroups::Tip;
-
-// Tip source of each group, named after its letters.
-std::string sourcename(int group) {
-  std::string name(tipgroups::groups()[group].letters);
-  if (name == "XYZ") name = "XZ";
-  for (char& c : name) c = static_cast<char>(c - 'A' + 'a');
-  return name + ".txt";
-}
-
-struct Collection {
-  std::vector<Tip> tips;
-  std::vector<std::string> errors;
-  std::map<std::string, int> sourcegroup;  // file name -> group it is meant for
-};
-
-const Collection& collection() {
-  static const Collection c = [] {
-    Collection c;
-    for (int g = 0; g < tipgroups::groupcount; ++g) {
-      const std::string name = sourcename(g);
-      std::ifstream in(std::filesystem::path(KV_TIP_DIR) / name, std::ios::binary);
-      if (!in) {
-        c.errors.push_back(name + ": missing");
-        continue;
-      }
-      std::ostringstream text;
-      text << in.rdbuf();
-      tipgroups::parsetips(text.str(), name, c.tips, c.errors);
-      c.sourcegroup[name] = g;
-    }
-    tipgroups::checktips(c.tips, 70, 3, 20, c.errors);
-    return c;
-  }();
-  return c;
-}
+using tipstest::collection;
 
 TEST(TipCollection, PassesEveryCheck) {
   for (const std::string& e : collection().errors) ADD_FAILURE() << e;

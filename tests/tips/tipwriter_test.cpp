@@ -90,6 +90,7 @@ TEST(WriteSource, StartsWithContentsAndStartPageThenTipsInOrder) {
   EXPECT_EQ(topics[2], "Entkalken");
   EXPECT_EQ(topics[3], "Essig");
   EXPECT_EQ(v[1], "@width 70");
+  EXPECT_EQ(v[2], "@index sorted");
   EXPECT_NE(source(tips, kE).find("@title Inhaltsverzeichnis - Tips mit E\n"), std::string::npos);
   EXPECT_NE(source(tips, kXZ).find("@title Inhaltsverzeichnis - Tips mit X-Z\n"),
             std::string::npos);

@@ -1,5 +1,6 @@
 // Writes the help compiler sources: one per letter group and one with every tip. Each starts
-// with its table of contents (the tips as links in fixed columns) and the start page.
+// with its table of contents (the tips as links in fixed columns) and the start page, and
+// asks for a sorted index.
 #pragma once
 
 #include <string>
