@@ -46,6 +46,12 @@ Params parseparams(std::string_view body) {
   return p;
 }
 
+// The parameters of the held sequence: after ESC [ or ESC O, and one more ESC for Alt.
+Params sequenceparams(std::string_view held, bool alt) {
+  held.remove_prefix(alt ? 3 : 2);
+  return parseparams(held);
+}
+
 // The xterm modifier parameter (1 + bits), 0 when absent.
 int modsof(int param) {
   return param > 1 ? (param - 1) & 0x0F : 0;
@@ -261,9 +267,7 @@ void KeyDecoder::byte(uint8_t b, std::vector<Event>& out) {
 }
 
 void KeyDecoder::dispatchcsi(uint8_t final, std::vector<Event>& out) {
-  std::string_view body(held_);
-  body.remove_prefix(alt_ ? 3 : 2);
-  Params p = parseparams(body);
+  Params p = sequenceparams(held_, alt_);
   int mods = (alt_ ? kAlt : 0);
   reset();
   if (p.bad) return;
@@ -327,9 +331,7 @@ void KeyDecoder::dispatchcsi(uint8_t final, std::vector<Event>& out) {
 }
 
 void KeyDecoder::dispatchss3(uint8_t final, std::vector<Event>& out) {
-  std::string_view body(held_);
-  body.remove_prefix(alt_ ? 3 : 2);
-  Params p = parseparams(body);
+  Params p = sequenceparams(held_, alt_);
   int mods = (alt_ ? kAlt : 0);
   reset();
   if (p.bad) return;

@@ -28,25 +28,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   std::string input, output;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "-o" && i + 1 < argc) {
-      output = argv[++i];
-    } else if (input.empty() && (a.empty() || a[0] != '-')) {
-      input = a;
-    } else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-  }
-  if (input.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (int code = helpc::readargs(argc, argv, kUsage, &input, &output); code >= 0) return code;
   if (output.empty()) {
     size_t slash = input.find_last_of('/');
     size_t dot = input.find_last_of('.');

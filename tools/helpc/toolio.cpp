@@ -34,4 +34,27 @@ bool writewhole(const std::string& path, const std::string& bytes) {
   return true;
 }
 
+int readargs(int argc, char** argv, const char* usage, std::string* input, std::string* output) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (a == "-o" && i + 1 < argc) {
+      *output = argv[++i];
+    } else if (input->empty() && (a.empty() || a[0] != '-')) {
+      *input = a;
+    } else {
+      std::fputs(usage, stderr);
+      return 2;
+    }
+  }
+  if (input->empty()) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  return -1;
+}
+
 }  // namespace helpc

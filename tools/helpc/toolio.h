@@ -12,4 +12,9 @@ bool readwhole(const std::string& path, std::string* out);
 // that `path` is either the old file or the complete new one.
 bool writewhole(const std::string& path, const std::string& bytes);
 
+// Reads the command line "[-o OUT] IN" (or --help / -h). Returns -1 when the tool goes on
+// with *input and *output (empty when not given); otherwise the exit code: 0 after the usage
+// was shown for --help, 2 after it was shown for a wrong command line.
+int readargs(int argc, char** argv, const char* usage, std::string* input, std::string* output);
+
 }  // namespace helpc
