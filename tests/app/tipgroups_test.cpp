@@ -83,6 +83,18 @@ TEST_F(TipGroups, LinksAndBackWorkInsideATipGroup) {
   EXPECT_EQ(runkelvmark(vc), 0);
 }
 
+TEST_F(TipGroups, ErrorsInsideTheViewerLeaveItUsable) {
+  VirtualConsole vc;
+  for (int i = 0; i < 30; ++i) vc.type("t").type("e").fault(5);
+  vc.ticks(0).check([] {
+    EXPECT_EQ(ui::wincount(), 0);
+    EXPECT_TRUE(statusrow(noticeline()));
+  });
+  vc.type("t").type("e").check([] { showscontents("KELVE.HLP"); });
+  EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
+  EXPECT_TRUE(vc.scriptdone());
+}
+
 int openfiles() {
   int n = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
