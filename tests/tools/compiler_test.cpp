@@ -56,6 +56,17 @@ TEST(Compiler, LinksAreUnbreakableAndCountTwoExtraCells) {
             (Lines{"aaaaaaaa", link("lange Verweise brechen nie um", 1)}));
 }
 
+TEST(Compiler, LinksThatTouchMayGoOnDifferentRows) {
+  // Each link takes 5 + 2 cells: after "Siehe:" four fit into 37, the fifth starts a row.
+  std::string five = "[[Milch|B]][[Eier1|B]][[Quark|B]][[Sahne|B]][[Kefir|B]]";
+  EXPECT_EQ(bodylines("Siehe:" + five, 37), (Lines{"Siehe:" + link("Milch", 1) + link("Eier1", 1) +
+                                                       link("Quark", 1) + link("Sahne", 1),
+                                                   link("Kefir", 1)}));
+  // Text that touches a link stays with it.
+  EXPECT_EQ(bodylines(std::string(30, 'a') + " x[[Milch|B]]y", 37),
+            (Lines{std::string(30, 'a'), "x" + link("Milch", 1) + "y"}));
+}
+
 TEST(Compiler, TabsInParagraphsCountFromTheirRowAndLinks) {
   // Row 2 starts with "x\ty": the tab there reaches cell 8 whatever came before.
   std::string a35(35, 'a');

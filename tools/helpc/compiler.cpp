@@ -79,7 +79,8 @@ class Compiler {
   std::map<std::string, int> entries_;  // normalised name -> entry number
 };
 
-// Wraps one paragraph: words are runs of items between blanks, a link is part of its word.
+// Wraps one paragraph: words are runs of items between blanks, a link is part of its word,
+// and two links that touch may go on different rows.
 // A row that is broken inside an emphasis ends it and the next row takes it up again.
 void Compiler::paragraph(const std::vector<Item>& items, int line, std::vector<OutLine>* out) {
   const int maxbytes = width_ + help::kLineSlack;
@@ -120,9 +121,13 @@ void Compiler::paragraph(const std::vector<Item>& items, int line, std::vector<O
       ++i;
       continue;
     }
+    // A word also ends between two links that touch: their own blank cells part them.
     size_t end = i;
-    while (end < items.size() && items[end].kind != Item::Space && items[end].kind != Item::Break)
+    while (end < items.size() && items[end].kind != Item::Space && items[end].kind != Item::Break) {
       ++end;
+      if (items[end - 1].kind == Item::Link && end < items.size() && items[end].kind == Item::Link)
+        break;
+    }
     Metrics t = m;
     for (const Item& g : gap) t.add(g);
     for (size_t j = i; j < end; ++j) t.add(items[j]);

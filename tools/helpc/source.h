@@ -8,11 +8,11 @@
 //   @title TEXT          the title shown in the title bar (default: NAME as written)
 //   @alias NAME          one more index name for the same topic
 //
-// Body lines: text lines form paragraphs that are joined and wrapped; an empty line ends a
-// paragraph and gives an empty line; "|" starts a fixed line taken as it stands; a line
-// ending in a lone "\" ends its output line there. Markup: *emphasis*, [[Name]],
-// [[Text|Name]], TAB or \t; \* \[ \] \\ \| \# \@ and "\ " (a blank that is never dropped)
-// stand for the character itself.
+// Body lines: text lines form paragraphs that are joined and wrapped (at blanks and between
+// links that touch); an empty line ends a paragraph and gives an empty line; "|" starts a
+// fixed line taken as it stands; a line ending in a lone "\" ends its output line there.
+// Markup: *emphasis*, [[Name]], [[Text|Name]], TAB or \t; \* \[ \] \\ \| \# \@ and "\ " (a
+// blank that is never dropped) stand for the character itself.
 #pragma once
 
 #include <cstdint>
