@@ -63,7 +63,7 @@ TEST(WriteSource, CrossReferencesIntoOtherGroupsNameTheGroup) {
   ASSERT_TRUE(errors.empty()) << errors.front();
 
   const std::string e = source(tips, kE);
-  EXPECT_NE(e.find("Siehe auch: [[Entkalken]], Zitrone\\ (unter\\ X-Z)\n"), std::string::npos);
+  EXPECT_NE(e.find("Siehe auch:[[Entkalken]]sowie Zitrone\\ (unter\\ X-Z)\n"), std::string::npos);
   EXPECT_NE(e.find("Mit [[Essig]] oder Zitronensäure\\ (unter\\ X-Z) entkalken."),
             std::string::npos);
   EXPECT_EQ(e.find("@topic Zitronensäure"), std::string::npos);
@@ -73,8 +73,45 @@ TEST(WriteSource, CrossReferencesIntoOtherGroupsNameTheGroup) {
   EXPECT_EQ(xz.find("@topic Essig"), std::string::npos);
 
   const std::string all = source(tips, -1);
-  EXPECT_NE(all.find("Siehe auch: [[Entkalken]], [[Zitrone|Zitronensäure]]\n"), std::string::npos);
-  EXPECT_NE(all.find("Siehe auch: [[Essigessenz]]\n"), std::string::npos);
+  EXPECT_NE(all.find("Siehe auch:[[Entkalken]][[Zitrone|Zitronensäure]]\n"), std::string::npos);
+  EXPECT_NE(all.find("Siehe auch:[[Essigessenz]]\n"), std::string::npos);
+}
+
+TEST(FileLine, ListsOfLinksLetTheLinksTouchAndPutOtherGroupsLast) {
+  std::vector<std::string> errors;
+  const auto tips =
+      parsed(std::string(kSource) + "@topic Marmor\nMarmor ist kalkempfindlich.\n", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  const auto names = tipgroups::nameindex(tips);
+  const struct {
+    const char* line;
+    int group;
+    bool fixed;
+    const char* out;
+  } cases[] = {
+      {"Siehe auch: [[Entkalken]], [[Essig]]", -1, false, "Siehe auch:[[Entkalken]][[Essig]]"},
+      {"Siehe auch: [[Entkalken]], [[Essig]]", kE, false, "Siehe auch:[[Entkalken]][[Essig]]"},
+      {"Siehe auch: [[Zitronensäure]], [[Entkalken]], [[Marmor]], [[Essig]]", kE, false,
+       "Siehe auch:[[Entkalken]][[Essig]]sowie Zitronensäure\\ (unter\\ X-Z), "
+       "Marmor\\ (unter\\ M)"},
+      {"Siehe auch: [[Zitronensäure]], [[Marmor]]", kE, false,
+       "Siehe auch: Zitronensäure\\ (unter\\ X-Z), Marmor\\ (unter\\ M)"},
+      {"Die Mittel: [[Essig]], [[Entkalken]]", -1, false, "Die Mittel:[[Essig]][[Entkalken]]"},
+      // No lists: prose, a list that ends in a sign, no label, a fixed line.
+      {"Mit [[Essig]], nicht mit [[Entkalken]].", -1, false,
+       "Mit [[Essig]], nicht mit [[Entkalken]]."},
+      {"Siehe auch: [[Essig]] und [[Entkalken]]", -1, false,
+       "Siehe auch: [[Essig]] und [[Entkalken]]"},
+      {"Siehe auch: [[Essig]], [[Entkalken]].", -1, false, "Siehe auch: [[Essig]], [[Entkalken]]."},
+      {"[[Essig]], [[Entkalken]]", -1, false, "[[Essig]], [[Entkalken]]"},
+      {"Siehe auch: [[Essig]], [[Entkalken]]", -1, true, "Siehe auch: [[Essig]], [[Entkalken]]"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    std::string error;
+    EXPECT_TRUE(tipgroups::fileline(c.line, tips, names, c.group, c.fixed, out, error)) << error;
+    EXPECT_EQ(out, c.out) << c.line << " in group " << c.group;
+  }
 }
 
 TEST(WriteSource, StartsWithContentsAndStartPageThenTipsInOrder) {
@@ -206,6 +243,11 @@ TEST(WrappedLines, BreaksAtBlanksAndNeverInsideALink) {
   EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(62, U'x') + U" [[ab cd]]"), 70), 1);
   EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(64, U'x') + U" ab\\ cd"), 70), 1);
   EXPECT_EQ(tipgroups::wrappedlines(piecesof(std::u32string(65, U'x') + U" ab\\ cd"), 70), 2);
+  // Links that touch may part: 9 + 9 cells after 52 fill the row, a third starts the next.
+  const std::u32string x52(52, U'x');
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(x52 + U"[[abcdefg]][[abcdefg]]"), 70), 1);
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(x52 + U"[[abcdefg]][[abcdefg]][[a]]"), 70), 2);
+  EXPECT_EQ(tipgroups::wrappedlines(piecesof(x52 + U"[[abcdefg]][[abcdefgh]]"), 70), 2);
 }
 
 TEST(BlocksOf, JoinsParagraphsAndKeepsBreaksFixedAndEmptyLines) {

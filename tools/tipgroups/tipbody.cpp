@@ -150,32 +150,44 @@ int cellsof(const std::vector<Piece>& pieces) {
 }
 
 int wrappedlines(const std::vector<Piece>& pieces, int width) {
-  // Words are the runs between blanks; each word's cells are counted as if alone.
-  std::vector<int> words;
-  int current = 0;
+  // Words are the runs between blanks, and two links that touch are words of their own that
+  // follow each other without a blank; each word's cells are counted as if alone.
+  struct Word {
+    int cells = 0;
+    int gap = 1;  // cells between it and the word before on the same row
+  };
+  std::vector<Word> words;
+  Word current;
   bool inword = false;
+  const Piece* last = nullptr;
   for (const Piece& p : pieces) {
     if (p.kind == Piece::Kind::character && p.source == U" ") {
       if (inword) words.push_back(current);
-      current = 0;
+      current = Word{};
       inword = false;
+      last = &p;
       continue;
     }
-    current += cellsof(std::vector<Piece>{p});
+    if (inword && p.kind == Piece::Kind::link && last->kind == Piece::Kind::link) {
+      words.push_back(current);
+      current = Word{0, 0};
+    }
+    current.cells += cellsof(std::vector<Piece>{p});
     inword = true;
+    last = &p;
   }
   if (inword) words.push_back(current);
   if (words.empty()) return 1;
   int lines = 1;
   int x = 0;
-  for (int w : words) {
+  for (const Word& w : words) {
     if (x == 0) {
-      x = w;
-    } else if (x + 1 + w <= width) {
-      x += 1 + w;
+      x = w.cells;
+    } else if (x + w.gap + w.cells <= width) {
+      x += w.gap + w.cells;
     } else {
       ++lines;
-      x = w;
+      x = w.cells;
     }
   }
   return lines;

@@ -32,8 +32,8 @@ std::u32string escapetext(std::u32string_view text);
 // Cells one line of pieces takes without wrapping (a tab counted up to its next stop).
 int cellsof(const std::vector<Piece>& pieces);
 
-// Lines a paragraph segment takes when wrapped at blanks to `width` cells; a link and an
-// escaped blank are never split.
+// Lines a paragraph segment takes when wrapped at blanks, and between links that touch, to
+// `width` cells; a link and an escaped blank are never split.
 int wrappedlines(const std::vector<Piece>& pieces, int width);
 
 struct Block {

@@ -127,6 +127,30 @@ void sorttips(std::vector<Tip>& tips) {
   });
 }
 
+namespace {
+
+bool ischar(const Piece& p, char32_t c) {
+  return p.kind == Piece::Kind::character && p.source == std::u32string(1, c);
+}
+
+// A list of links: a label ending in ": ", then nothing but links parted by ", ". The
+// position of the first link, or 0 when the pieces are no such list.
+size_t listlinks(const std::vector<Piece>& pieces) {
+  size_t first = 0;
+  while (first < pieces.size() && pieces[first].kind != Piece::Kind::link) ++first;
+  if (first < 2 || first == pieces.size() || !ischar(pieces[first - 1], U' ') ||
+      !ischar(pieces[first - 2], U':'))
+    return 0;
+  for (size_t i = first + 1; i < pieces.size(); i += 3) {
+    if (i + 2 >= pieces.size() || !ischar(pieces[i], U',') || !ischar(pieces[i + 1], U' ') ||
+        pieces[i + 2].kind != Piece::Kind::link)
+      return 0;
+  }
+  return first;
+}
+
+}  // namespace
+
 bool fileline(std::string_view line, const std::vector<Tip>& tips,
               const std::map<std::string, int>& names, int group, bool fixed, std::string& out,
               std::string& error) {
@@ -144,6 +168,8 @@ bool fileline(std::string_view line, const std::vector<Tip>& tips,
   }
   std::vector<Piece> pieces;
   if (!parsepieces(text, pieces, error)) return false;
+  const size_t first = fixed ? 0 : listlinks(pieces);
+  // A link to a tip of another group becomes text that names the group.
   for (Piece& p : pieces) {
     if (p.kind != Piece::Kind::link) continue;
     const auto hit = names.find(normname(utf8(p.target)));
@@ -158,6 +184,23 @@ bool fileline(std::string_view line, const std::vector<Tip>& tips,
       p.source =
           escapetext(p.text) + U"\\ (unter\\ " + std::u32string(label.begin(), label.end()) + U")";
     }
+  }
+  // In a list of links the links' own blank cells part them: they touch, and the label's
+  // blank goes. The texts that name other groups follow the links, parted by ", ".
+  if (first > 0) {
+    std::u32string links;
+    std::u32string others;
+    for (size_t i = first; i < pieces.size(); i += 3) {
+      if (pieces[i].kind == Piece::Kind::link) {
+        links += pieces[i].source;
+      } else {
+        others += (others.empty() ? U"" : U", ") + pieces[i].source;
+      }
+    }
+    std::u32string list = joinsource({pieces.begin(), pieces.begin() + long(first) - 1}) + links;
+    if (!others.empty()) list += (links.empty() ? U" " : U"sowie ") + others;
+    pieces.clear();
+    pieces.push_back(Piece{Piece::Kind::character, list, {}, {}});
   }
   // Re-parse after the rewrite so that every piece is a single character again.
   std::vector<Piece> rewritten;

@@ -37,8 +37,12 @@ void sorttips(std::vector<Tip>& tips);
 // help file of `group` (-1: the file of all tips): a link to a tip of another group becomes
 // its text followed by the group, "Essig (unter E)", joined by blanks that never break; and
 // in a paragraph (not a `fixed` line) the blank outside each emphasised run is dropped,
-// because the emphasis switch itself shows as a blank cell. False with `error` set on bad
-// markup or an unknown link target.
+// because the emphasis switch itself shows as a blank cell. A paragraph line that is a list
+// of links (a label ending in ":", then only links parted by ", ", as "Siehe auch: [[Essig]],
+// [[Zitrone]]") loses the blank after the label and the ", " between the links, whose own
+// blank cells part them (" Essig  Zitrone "); the texts for other groups follow the links
+// after "sowie", parted by ", ". False with `error` set on bad markup or an unknown link
+// target.
 bool fileline(std::string_view line, const std::vector<Tip>& tips,
               const std::map<std::string, int>& names, int group, bool fixed, std::string& out,
               std::string& error);
