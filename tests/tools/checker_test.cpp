@@ -78,5 +78,33 @@ TEST(Checker, NamesThatCanNeverBeFoundAreNoted) {
   EXPECT_EQ(r.notes[0], "Eintrag 1: Name ist nicht normalisiert und wird nie gefunden");
 }
 
+TEST(Checker, NamesWhoseSearchLandsOnAnotherTopicAreNoted) {
+  // WESPENSTICH (topic 1) before WESPEN (topic 2); two entries named X on different topics;
+  // AB before A on the same topic lands right and gives no note.
+  std::string bytes = helpbytes(40,
+                                {{"I", 0},
+                                 {"S", 1},
+                                 {"WESPENSTICH", 1},
+                                 {"WESPEN", 2},
+                                 {"X", 1},
+                                 {"X", 2},
+                                 {"AB", 2},
+                                 {"A", 2}},
+                                {{"i", {}}, {"s", {}}, {"w", {}}});
+  helpc::CheckResult r = helpc::checkhelp(bytes);
+  EXPECT_TRUE(r.problems.empty()) << all(r);
+  EXPECT_EQ(r.notes, (std::vector<std::string>{
+                         "Eintrag 3: die Suche nach dem Anfang \u201EWESPEN\u201C findet zuerst "
+                         "Eintrag 2 \u201EWESPENSTICH\u201C (anderes Thema)",
+                         "Eintrag 5: Name \u201EX\u201C steht schon in Eintrag 4 (anderes Thema) "
+                         "und wird nie gefunden",
+                     }));
+  // Sorted by helpc, the same names give no note.
+  std::string sorted = compiled(
+      "@index sorted\n@topic I\n@topic S\n@alias Wespenstich\n@topic Wespen\n@alias AB\n"
+      "@alias A\n");
+  EXPECT_TRUE(helpc::checkhelp(sorted).notes.empty());
+}
+
 }  // namespace
 }  // namespace helptest

@@ -6,6 +6,7 @@
 
 #include "help/helpfile.h"
 #include "tools/helpc/helpimage.h"
+#include "tools/helpc/utf8cp437.h"
 
 namespace helpc {
 
@@ -13,6 +14,54 @@ namespace {
 
 std::string num(uint64_t v) {
   return std::to_string(v);
+}
+
+std::string shown(std::string_view cp437) {
+  std::string s = "\u201E";
+  for (char c : cp437) appendutf8(s, fromcp437(uint8_t(c)));
+  return s + "\u201C";
+}
+
+bool normalised(std::string_view name) {
+  bool normal = name.empty() || name.back() != ' ';
+  for (char c : name) normal = normal && help::normalisebyte(uint8_t(c)) == uint8_t(c);
+  return normal;
+}
+
+// Names whose own search lands on another topic: an earlier entry has the same name (an
+// exact search never gets past it), or an earlier entry's name begins with it (so does a
+// search for the beginning that is the whole name; "@index sorted" puts shorter names first).
+void shadowed(const HelpImage& img, std::vector<std::string>* notes) {
+  const std::vector<ImageEntry>& e = img.entries;
+  std::vector<size_t> byname(e.size());
+  for (size_t k = 0; k < e.size(); ++k) byname[k] = k;
+  std::sort(byname.begin(), byname.end(), [&](size_t a, size_t b) {
+    return e[a].name != e[b].name ? e[a].name < e[b].name : a < b;
+  });
+  auto topic = [&](size_t k) { return std::make_pair(e[k].offset, e[k].lines); };
+  std::vector<std::pair<size_t, std::string>> found;
+  for (size_t at = 0; at < byname.size(); ++at) {
+    const size_t k = byname[at];
+    const std::string& name = e[k].name;
+    if (name.empty() || !normalised(name)) continue;
+    // The names that begin with this one follow it in byte order, equal ones first.
+    size_t from = at;
+    while (from > 0 && e[byname[from - 1]].name == name) --from;
+    const size_t same = byname[from];
+    size_t first = k;
+    for (size_t i = from; i < byname.size() && e[byname[i]].name.starts_with(name); ++i)
+      first = std::min(first, byname[i]);
+    std::string where = "Eintrag " + num(k) + ": ";
+    if (same != k && topic(same) != topic(k))
+      found.emplace_back(k, where + "Name " + shown(name) + " steht schon in Eintrag " + num(same) +
+                                " (anderes Thema) und wird nie gefunden");
+    else if (first != k && topic(first) != topic(k))
+      found.emplace_back(k, where + "die Suche nach dem Anfang " + shown(name) +
+                                " findet zuerst Eintrag " + num(first) + " " +
+                                shown(e[first].name) + " (anderes Thema)");
+  }
+  std::sort(found.begin(), found.end());
+  for (auto& f : found) notes->push_back(std::move(f.second));
 }
 
 }  // namespace
@@ -43,9 +92,8 @@ CheckResult checkhelp(std::string_view bytes) {
       p.push_back(at + ": Name ist " + num(e.length) + " Bytes lang, erlaubt sind 67");
     if (e.lines > help::kMaxLines)
       p.push_back(at + ": " + num(e.lines) + " Zeilen, erlaubt sind 249");
-    bool normal = e.name.empty() || e.name.back() != ' ';
-    for (char c : e.name) normal = normal && help::normalisebyte(uint8_t(c)) == uint8_t(c);
-    if (!normal) r.notes.push_back(at + ": Name ist nicht normalisiert und wird nie gefunden");
+    if (!normalised(e.name))
+      r.notes.push_back(at + ": Name ist nicht normalisiert und wird nie gefunden");
     if (e.offset >= bytes.size()) {
       p.push_back(at + ": Thema bei " + num(e.offset) + " liegt au\u00DFerhalb der Datei (" +
                   num(bytes.size()) + " Bytes)");
@@ -89,6 +137,7 @@ CheckResult checkhelp(std::string_view bytes) {
       }
     }
   }
+  shadowed(img, &r.notes);
   return r;
 }
 

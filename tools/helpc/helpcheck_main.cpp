@@ -16,7 +16,10 @@ constexpr const char* kUsage =
     "und W Zellen, Titel bis W+1 Bytes, Verweise ganz in ihrer Zeile und auf vorhandene\n"
     "Eintr\u00E4ge, h\u00F6chstens 166 Verweise in 11 Zeilen, Themen innerhalb der Datei) und\n"
     "listet jeden Versto\u00DF mit Eintrag und Zeile (von 1 an). Exit-Code 1, wenn eine Datei\n"
-    "eine Grenze verletzt.\n";
+    "eine Grenze verletzt.\n"
+    "\n"
+    "Hinweise (ohne Einfluss auf den Exit-Code) nennen Namen, die eine Suche nie findet oder\n"
+    "bei denen die Suche nach dem ganzen Namen als Anfang zuerst ein anderes Thema trifft.\n";
 
 }  // namespace
 
