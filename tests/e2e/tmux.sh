@@ -13,10 +13,11 @@ work=$(mktemp -d)
 trap 'tmux -L "$socket" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 
-# Waits (at most 5 s) until the pane shows the text $1 (a grep pattern).
+# Waits (at most 15 s: the sanitizer builds start slowly on a busy machine) until the pane
+# shows the text $1 (a grep pattern).
 waitfor() {
   i=0
-  while [ $i -lt 50 ]; do
+  while [ $i -lt 150 ]; do
     if tm capture-pane -p -t e2e 2>/dev/null | grep -q -- "$1"; then return 0; fi
     sleep 0.1
     i=$((i + 1))

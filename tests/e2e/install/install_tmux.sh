@@ -24,11 +24,11 @@ STANDIN
 chmod 755 "$work/floppy/kelvmark"
 printf 'Tipps\r\n' >"$work/floppy/kelva.hlp"
 
-# Waits (at most 5 s) until the cursor stands at row $1, column $2 (1-based): an input
+# Waits (at most 15 s) until the cursor stands at row $1, column $2 (1-based): an input
 # field is waiting there.
 waitcursor() {
   i=0
-  while [ $i -lt 50 ]; do
+  while [ $i -lt 150 ]; do
     at=$(tm display-message -p -t e2e '#{cursor_y} #{cursor_x}' 2>/dev/null)
     if [ "$at" = "$(($1 - 1)) $(($2 - 1))" ]; then return 0; fi
     sleep 0.1
@@ -115,7 +115,7 @@ if [ -n "$kelvmark" ]; then
   shellpid=$(tm display-message -p -t e2e '#{pane_pid}')
   i=0
   child=
-  while [ $i -lt 50 ]; do
+  while [ $i -lt 150 ]; do
     child=$(ps -o pid= --ppid "$shellpid" | tr -d ' ')
     if [ -n "$child" ] && [ "$(cat "/proc/$child/comm" 2>/dev/null)" = kelvmark ]; then break; fi
     sleep 0.1
