@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 class DosNames : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/dosnamesXXXXXX";
-    dir_ = ::mkdtemp(tmpl);
+    std::string tmpl = (fs::temp_directory_path() / "dosnamesXXXXXX").string();
+    dir_ = ::mkdtemp(tmpl.data());
   }
   void TearDown() override { fs::remove_all(dir_); }
   void make(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
