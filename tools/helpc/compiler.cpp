@@ -65,6 +65,11 @@ class Compiler {
  public:
   explicit Compiler(std::vector<Diagnostic>* errors) : errors_(errors) {}
   std::string run(const Source& src);
+  // The rows of one topic at the text width `width` (links are not resolved here).
+  size_t rows(const SourceTopic& t, int width) {
+    width_ = width;
+    return layout(t).size();
+  }
 
  private:
   void error(int line, int col, std::string message) {
@@ -379,6 +384,14 @@ Compiled compilehelp(std::string_view source) {
                    });
   if (!result.errors.empty()) result.bytes.clear();
   return result;
+}
+
+int layoutlines(std::string_view source, std::vector<Diagnostic>* errors) {
+  Source src;
+  parsesource(source, &src, errors);
+  if (src.topics.empty()) return 0;
+  Compiler c(errors);
+  return static_cast<int>(c.rows(src.topics[0], src.width));
 }
 
 std::string formatdiagnostic(std::string_view file, const Diagnostic& d) {

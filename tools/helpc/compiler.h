@@ -17,6 +17,10 @@ struct Compiled {
 
 Compiled compilehelp(std::string_view source);
 
+// The number of lines the compiler makes of the first topic of `source`, wrapped as in a
+// help file; its links need not resolve. Problems of reading and wrapping go to `errors`.
+int layoutlines(std::string_view source, std::vector<Diagnostic>* errors);
+
 // "file:line:col: Fehler: message"
 std::string formatdiagnostic(std::string_view file, const Diagnostic& d);
 

@@ -1,5 +1,8 @@
 #include "tools/tipgroups/tipbody.h"
 
+#include <algorithm>
+
+#include "tools/helpc/compiler.h"
 #include "tools/tipgroups/tipgroups.h"
 
 namespace tipgroups {
@@ -150,47 +153,17 @@ int cellsof(const std::vector<Piece>& pieces) {
 }
 
 int wrappedlines(const std::vector<Piece>& pieces, int width) {
-  // Words are the runs between blanks, and two links that touch are words of their own that
-  // follow each other without a blank; each word's cells are counted as if alone.
-  struct Word {
-    int cells = 0;
-    int gap = 1;  // cells between it and the word before on the same row
-  };
-  std::vector<Word> words;
-  Word current;
-  bool inword = false;
-  const Piece* last = nullptr;
-  for (const Piece& p : pieces) {
-    if (p.kind == Piece::Kind::character && p.source == U" ") {
-      if (inword) words.push_back(current);
-      current = Word{};
-      inword = false;
-      last = &p;
-      continue;
-    }
-    if (inword && p.kind == Piece::Kind::link && last->kind == Piece::Kind::link) {
-      words.push_back(current);
-      current = Word{0, 0};
-    }
-    current.cells += cellsof(std::vector<Piece>{p});
-    inword = true;
-    last = &p;
-  }
-  if (inword) words.push_back(current);
-  if (words.empty()) return 1;
-  int lines = 1;
-  int x = 0;
-  for (const Word& w : words) {
-    if (x == 0) {
-      x = w.cells;
-    } else if (x + w.gap + w.cells <= width) {
-      x += w.gap + w.cells;
-    } else {
-      ++lines;
-      x = w.cells;
-    }
-  }
-  return lines;
+  // The compiler's own wrapping, on a topic that holds just this paragraph segment. A
+  // segment that begins with a character the source format reads as a line mark gets it
+  // escaped; the escape shows the same character.
+  std::u32string markup = joinsource(pieces);
+  if (!markup.empty() && (markup[0] == U'#' || markup[0] == U'@' || markup[0] == U'|'))
+    markup.insert(markup.begin(), U'\\');
+  std::string source = "@width " + std::to_string(width) + "\n@topic X\n";
+  for (char32_t c : markup) appendutf8(source, c);
+  source += '\n';
+  std::vector<helpc::Diagnostic> problems;
+  return std::max(1, helpc::layoutlines(source, &problems));
 }
 
 std::vector<Block> blocksof(const std::vector<std::string>& body) {
