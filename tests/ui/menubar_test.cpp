@@ -30,18 +30,20 @@ struct Pick {
 };
 
 // One run of the bar on `def` in palette 3; the pick, {0, 0} when the script ran out first.
-Pick runbar(console::VirtualConsole& vc, std::string& def) {
+// `before`, if given, receives the screen as it was when the bar started.
+Pick runbar(console::VirtualConsole& vc, std::string& def, console::Page* before = nullptr) {
   Pick pick;
   runmenus(vc, 3, [&] {
+    if (before) *before = console::page();
     menubar(kTitle, def, 3);
     pick = {menunum(), itemnum()};
   });
   return pick;
 }
 
-Pick runbar(console::VirtualConsole& vc) {
+Pick runbar(console::VirtualConsole& vc, console::Page* before = nullptr) {
   std::string def = mainmenu();
-  return runbar(vc, def);
+  return runbar(vc, def, before);
 }
 
 const MenuPalette p3 = builtinpalette(3);
@@ -250,14 +252,7 @@ TEST(MenuBar, AltLetterSwitchesMenusWhilePlainLettersPickItems) {
       for (int c = 13; c <= 34; ++c) EXPECT_EQ(at(r, c), before[(r - 1) * 80 + c - 1]);
   });
   vc.type("w");
-  std::string def = mainmenu();
-  Pick pick;
-  runmenus(vc, 3, [&] {
-    before = console::page();
-    menubar(kTitle, def, 3);
-    pick = {menunum(), itemnum()};
-  });
-  EXPECT_EQ(pick, (Pick{5, 5}));
+  EXPECT_EQ(runbar(vc, &before), (Pick{5, 5}));
 }
 
 TEST(MenuBar, ChoosingTheOpenMenuAgainRedrawsItOnTheSameItem) {
@@ -278,14 +273,7 @@ TEST(MenuBar, EscAndTheMarkCloseThePullDownButNotTheBar) {
   vc.type("g").check([] { EXPECT_EQ(at(3, 30).ch, 0xDA); });
   vc.click(1, 2).check(whole);
   vc.type("e").key(Enter);
-  std::string def = mainmenu();
-  Pick pick;
-  runmenus(vc, 3, [&] {
-    before = console::page();
-    menubar(kTitle, def, 3);
-    pick = {menunum(), itemnum()};
-  });
-  EXPECT_EQ(pick, (Pick{6, 1}));
+  EXPECT_EQ(runbar(vc, &before), (Pick{6, 1}));
 }
 
 TEST(MenuBar, SelectionMemoryAfterAPickAndAfterLeavingThePullDown) {
