@@ -13,16 +13,23 @@ work=$(mktemp -d)
 trap 'tmux -L "$socket" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 
-# Waits (at most 15 s: the sanitizer builds start slowly on a busy machine) until the pane
-# shows the text $1 (a grep pattern).
-waitfor() {
+# Runs the command given until it succeeds, ten times a second for at most 15 s (the
+# sanitizer builds start slowly on a busy machine); then says $1 and shows the pane.
+waituntil() {
+  what=$1
+  shift
   i=0
   while [ $i -lt 150 ]; do
-    if tm capture-pane -p -t e2e 2>/dev/null | grep -q -- "$1"; then return 0; fi
+    if "$@"; then return 0; fi
     sleep 0.1
     i=$((i + 1))
   done
-  echo "FEHLER: \"$1\" erscheint nicht"
+  echo "FEHLER: $what"
   tm capture-pane -p -t e2e 2>/dev/null
   return 1
 }
+
+panehas() { tm capture-pane -p -t e2e 2>/dev/null | grep -q -- "$1"; }
+
+# Waits until the pane shows the text $1 (a grep pattern).
+waitfor() { waituntil "\"$1\" erscheint nicht" panehas "$1"; }

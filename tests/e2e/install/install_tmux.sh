@@ -24,20 +24,10 @@ STANDIN
 chmod 755 "$work/floppy/kelvmark"
 printf 'Tipps\r\n' >"$work/floppy/kelva.hlp"
 
-# Waits (at most 15 s) until the cursor stands at row $1, column $2 (1-based): an input
-# field is waiting there.
-waitcursor() {
-  i=0
-  while [ $i -lt 150 ]; do
-    at=$(tm display-message -p -t e2e '#{cursor_y} #{cursor_x}' 2>/dev/null)
-    if [ "$at" = "$(($1 - 1)) $(($2 - 1))" ]; then return 0; fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  echo "FEHLER: der Cursor steht nicht in Zeile $1, Spalte $2 (sondern: $at)"
-  tm capture-pane -p -t e2e 2>/dev/null
-  return 1
-}
+# Waits until the cursor stands at row $1, column $2 (1-based): an input field is waiting
+# there.
+cursorat() { [ "$(tm display-message -p -t e2e '#{cursor_y} #{cursor_x}' 2>/dev/null)" = "$(($1 - 1)) $(($2 - 1))" ]; }
+waitcursor() { waituntil "der Cursor steht nicht in Zeile $1, Spalte $2" cursorat "$1" "$2"; }
 
 # Starts install from the floppy with HOME=$1 and the drive settings $2.
 start() {
