@@ -407,15 +407,17 @@ void setinterpreter(Interpreter interpreter) {
   st().interpreter = std::move(interpreter);
 }
 
-void shell(std::string_view cmdline) {
+int shell(std::string_view cmdline) {
   State& s = st();
   if (!s.interpreter) raiseerror(5);
   int row = s.row, col = s.col;
   bool visible = s.cursorvisible;
-  s.interpreter(cmdline);
+  platform().present(frame());
+  int code = s.interpreter(cmdline);
   s.row = row;
   s.col = col;
   s.cursorvisible = visible;
+  return code;
 }
 
 void runcmd(std::string_view cmdline) {
@@ -443,6 +445,7 @@ void shellprint(std::string_view text) {
       print(std::string_view(&ch, 1));
     }
   }
+  platform().present(frame());
 }
 
 // ---- Working memory ----

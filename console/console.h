@@ -102,7 +102,10 @@ std::string datetext();  // MM-DD-YYYY
 // the command line and returns the interpreter's exit code; it may call execprogram.
 using Interpreter = std::function<int(std::string_view)>;
 void setinterpreter(Interpreter interpreter);
-void shell(std::string_view cmdline);  // error 5 without an interpreter
+// Runs the command line and returns the interpreter's exit code; error 5 without an
+// interpreter. The screen is sent to the terminal before the command runs, so that what the
+// program wrote last is seen while the command works.
+int shell(std::string_view cmdline);
 [[noreturn]] void runcmd(std::string_view cmdline);
 [[noreturn]] void endprog();
 
@@ -111,7 +114,7 @@ void shell(std::string_view cmdline);  // error 5 without an interpreter
 bool execprogram(const std::string& path);
 
 // Output of commands run by the interpreter: written through the cursor, like the DOS
-// interpreter's messages.
+// interpreter's messages, and sent to the terminal at once.
 void shellprint(std::string_view text);
 
 // ---- Working memory

@@ -222,5 +222,33 @@ TEST(Console, ShellNeedsAnInterpreterAndKeepsTheCursor) {
   EXPECT_EQ(seen, "md X");
 }
 
+// A command may take long: the terminal shows the screen as it was when the command started,
+// and each message of the command as soon as it is written. The exit code comes back.
+TEST(Console, ShellShowsTheScreenBeforeTheCommandAndEachOfItsMessages) {
+  VirtualConsole vc;
+  std::vector<std::string> frames;
+  auto row = [&vc](int r) {
+    std::string text;
+    for (int c = 1; c <= 10; ++c) text += char((*vc.lastframe().cells)[(r - 1) * kCols + c - 1].ch);
+    return text;
+  };
+  int code = 0;
+  runon(vc, [&] {
+    setinterpreter([&](std::string_view) {
+      frames.push_back(row(3));
+      shellprint("Meldung\r\n");
+      frames.push_back(row(5));
+      return 4;
+    });
+    cls();
+    locate(3, 1);
+    print("BITTE WARTEN");
+    locate(5, 1);
+    code = shell("copy A:*.*");
+  });
+  EXPECT_EQ(code, 4);
+  EXPECT_EQ(frames, (std::vector<std::string>{"BITTE WART", "Meldung   "}));
+}
+
 }  // namespace
 }  // namespace console
