@@ -26,7 +26,7 @@ constexpr std::string_view kOntoItself = "Datei kann nicht auf sich selbst kopie
 constexpr std::string_view kAccessDenied = "Zugriff verweigert";
 constexpr std::string_view kCannotMakeFile = "Datei kann nicht erstellt werden";
 constexpr std::string_view kWriteFault = "Schreibfehler";
-constexpr std::string_view kDiskFull = "Nicht gen\x81gend Speicherplatz auf dem Datentr\x84ger";
+constexpr std::string_view kDiskFull = "Zu wenig Platz auf dem Datentr\x84ger";
 constexpr std::string_view kNoCommand = "Befehl oder Dateiname nicht gefunden";
 
 std::vector<std::string>& shown() {
@@ -147,6 +147,8 @@ std::string_view problemtext(CopyProblem problem) {
     case CopyProblem::Itself:
       return kOntoItself;
     case CopyProblem::CannotRead:
+    case CopyProblem::ReadOnly:
+    case CopyProblem::AccessDenied:
       return kAccessDenied;
     case CopyProblem::CannotMake:
       return kCannotMakeFile;

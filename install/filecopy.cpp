@@ -39,6 +39,21 @@ bool spaceerror(int err) {
   return err == ENOSPC || err == EDQUOT || err == EFBIG;
 }
 
+bool accesserror(int err) {
+  return err == EACCES || err == EPERM || err == EROFS;
+}
+
+CopyWatch& watcher() {
+  static CopyWatch watch;
+  return watch;
+}
+
+// A file the user may not write: no write permission bit at all, or none for this user.
+bool writeprotected(const std::string& path, const struct stat& sb) {
+  if ((sb.st_mode & 0222) == 0) return true;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && accesserror(errno);
+}
+
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
@@ -101,17 +116,28 @@ bool copyfile(const std::string& from, const std::string& to, const std::string&
   }
   std::string target = join(to, name);
   struct stat existing {};
-  if (lstat(target.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
-      existing.st_ino == source.st_ino) {
-    problem = CopyProblem::Itself;
-    return false;
+  if (lstat(target.c_str(), &existing) == 0) {
+    if (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino) {
+      problem = CopyProblem::Itself;
+      return false;
+    }
+    if (S_ISDIR(existing.st_mode)) {
+      problem = CopyProblem::CannotMake;
+      return false;
+    }
+    if (S_ISREG(existing.st_mode) && writeprotected(target, existing)) {
+      problem = CopyProblem::ReadOnly;
+      return false;
+    }
   }
 
   // The bytes go to a temporary file beside the target, which then takes the target's name.
   std::string temp = join(to, ".kvcopy.XXXXXX");
   Fd out(mkostemp(temp.data(), O_CLOEXEC));
   if (out.get() < 0) {
-    problem = spaceerror(errno) ? CopyProblem::DiskFull : CopyProblem::CannotMake;
+    problem = spaceerror(errno)    ? CopyProblem::DiskFull
+              : accesserror(errno) ? CopyProblem::AccessDenied
+                                   : CopyProblem::CannotMake;
     return false;
   }
   bool ok = copybytes(in.get(), out.get(), problem);
@@ -139,15 +165,20 @@ CopyResult copyfolder(const std::string& from, const std::string& to) {
   if (!regularfiles(from, names)) return result;
   result.found = static_cast<int>(names.size());
   for (const std::string& name : names) {
+    if (watcher()) watcher()(name);
     CopyProblem problem = CopyProblem::CannotRead;
     if (copyfile(from, to, name, problem)) {
       ++result.copied;
       continue;
     }
     result.failures.push_back({problem, name});
-    if (problem == CopyProblem::DiskFull) break;
+    if (problem == CopyProblem::DiskFull || problem == CopyProblem::AccessDenied) break;
   }
   return result;
+}
+
+void setcopywatch(CopyWatch watch) {
+  watcher() = std::move(watch);
 }
 
 }  // namespace install

@@ -48,19 +48,71 @@ TEST(FileCopy, AFileThatCannotBeReadIsLeftOut) {
   });
 }
 
+// Access to the folder is denied for every file alike: the copy stops at the first one.
 TEST(FileCopy, ATargetFolderThatCannotBeWrittenGetsNothing) {
   Folders f;
   writefile(f.from + "/a.hlp", "A");
-  writefile(f.to + "/a.hlp", "alt");
+  writefile(f.from + "/b.hlp", "B");
+  writefile(f.to + "/a.hlp", "alt", 0666);
   chmod(f.to.c_str(), 0555);
   asuser([&] {
     CopyResult result = copyfolder(f.from, f.to);
     EXPECT_EQ(result.copied, 0);
     ASSERT_EQ(result.failures.size(), 1u);
-    EXPECT_EQ(result.failures[0].problem, CopyProblem::CannotMake);
+    EXPECT_EQ(result.failures[0].problem, CopyProblem::AccessDenied);
+    EXPECT_EQ(result.failures[0].name, "a.hlp");
     EXPECT_EQ(listing(f.to), std::vector<std::string>{"a.hlp"});
     EXPECT_EQ(readfile(f.to + "/a.hlp"), "alt");
   });
+}
+
+// As DOS refuses to copy onto a read-only file: a file without write permission stays, for
+// root as for anyone, and so does one the user may not write; the others are copied.
+TEST(FileCopy, AWriteProtectedFileInTheTargetIsLeftAlone) {
+  Folders f;
+  writefile(f.from + "/a.hlp", "neu A");
+  writefile(f.from + "/b.hlp", "neu B");
+  writefile(f.from + "/c.hlp", "neu C");
+  writefile(f.to + "/a.hlp", "alt A", 0444);
+  writefile(f.to + "/b.hlp", "alt B", 0644);  // root's file: an ordinary user may not write it
+  CopyResult result = copyfolder(f.from, f.to);
+  EXPECT_EQ(result.copied, 2);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].problem, CopyProblem::ReadOnly);
+  EXPECT_EQ(result.failures[0].name, "a.hlp");
+  EXPECT_EQ(readfile(f.to + "/a.hlp"), "alt A");
+  EXPECT_EQ(testing::filemode(f.to + "/a.hlp"), 0444u);
+  EXPECT_EQ(readfile(f.to + "/b.hlp"), "neu B");
+
+  if (geteuid() != 0) return;
+  writefile(f.to + "/b.hlp", "alt B", 0644);
+  std::filesystem::remove(f.to + "/c.hlp");
+  asuser([&] {
+    CopyResult user = copyfolder(f.from, f.to);
+    EXPECT_EQ(user.copied, 1);
+    ASSERT_EQ(user.failures.size(), 2u);
+    EXPECT_EQ(user.failures[0].problem, CopyProblem::ReadOnly);
+    EXPECT_EQ(user.failures[1].problem, CopyProblem::ReadOnly);
+    EXPECT_EQ(user.failures[1].name, "b.hlp");
+    EXPECT_EQ(readfile(f.to + "/b.hlp"), "alt B");
+    EXPECT_EQ(readfile(f.to + "/c.hlp"), "neu C");
+  });
+}
+
+// The watch sees each file before it is copied, in the order of the copy.
+TEST(FileCopy, TheWatchSeesEachFileBeforeItsCopy) {
+  Folders f;
+  writefile(f.from + "/b.hlp", "B");
+  writefile(f.from + "/a.hlp", "A");
+  std::vector<std::string> seen;
+  setcopywatch([&](const std::string& name) {
+    seen.push_back(name + (testing::exists(f.to + "/" + name) ? " da" : " fehlt"));
+  });
+  copyfolder(f.from, f.to);
+  setcopywatch(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a.hlp fehlt", "b.hlp fehlt"}));
+  copyfolder(f.from, f.to);
+  EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(FileCopy, AFolderInTheWayOfATargetIsLeftAlone) {
