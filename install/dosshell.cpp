@@ -34,6 +34,11 @@ std::vector<std::string>& shown() {
   return lines;
 }
 
+std::vector<std::string>& lastcommand() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
 bool blank(char ch) {
   return ch == ' ' || ch == '\t';
 }
@@ -72,10 +77,8 @@ std::vector<std::string_view> words(std::string_view text) {
 struct Output {
   bool discard = false;
   void line(std::string_view text) const {
-    if (discard) return;
-    shown().emplace_back(text);
-    console::shellprint(text);
-    console::shellprint("\r\n");
+    lastcommand().emplace_back(text);
+    if (!discard) showmessage(text);
   }
 };
 
@@ -228,6 +231,7 @@ int startprogram(std::string_view word, const Output& out) {
 }  // namespace
 
 int doscommand(std::string_view cmdline) {
+  lastcommand().clear();
   Output out;
   std::string_view line = redirection(trim(cmdline), out);
   std::vector<std::string_view> args = words(line);
@@ -246,6 +250,16 @@ const std::vector<std::string>& shownmessages() {
 
 void clearmessages() {
   shown().clear();
+  lastcommand().clear();
+}
+
+const std::vector<std::string>& commandmessages() {
+  return lastcommand();
+}
+
+void showmessage(std::string_view text) {
+  shown().emplace_back(text);
+  console::shellprint(std::string(text) + "\r\n");
 }
 
 }  // namespace install

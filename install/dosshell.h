@@ -29,4 +29,10 @@ int doscommand(std::string_view cmdline);
 const std::vector<std::string>& shownmessages();
 void clearmessages();
 
+// Every message of the command run last, also those sent to nul.
+const std::vector<std::string>& commandmessages();
+
+// Shows a line as the commands show theirs: through the cursor, and among shownmessages().
+void showmessage(std::string_view text);
+
 }  // namespace install

@@ -1,5 +1,7 @@
 #include "install/installer.h"
 
+#include <string>
+
 #include "console/console.h"
 #include "install/dosshell.h"
 #include "install/drives.h"
@@ -17,6 +19,7 @@ constexpr std::string_view kTitle = "               INSTALLATION DES KELVMARK-PR
 // The notice of the bottom row; the date follows it directly.
 constexpr std::string_view kNotice = "QZ-KELVMARK 2.0 - Installation  Datum: ";
 static_assert(kNotice.size() == 39);
+constexpr std::string_view kStopped = "Installation abgebrochen.";
 
 constexpr uint8_t kShade = 176;  // the light shade pattern of the background
 
@@ -39,6 +42,18 @@ void colourfield(int row, int col, std::string_view blanks) {
   console::color(15, 1);
   console::print(blanks);
   console::newline();
+}
+
+// A step of the installation failed: the screen keeps the messages, which the program
+// repeats on the normal screen, and it ends with exit code 1; nothing more is done.
+[[noreturn]] void stopinstall() {
+  showmessage(kStopped);
+  throw console::ProgramEnd{1};
+}
+
+// Runs a command that the installation cannot do without.
+void step(std::string_view command) {
+  if (console::shell(command) != 0) stopinstall();
 }
 
 [[noreturn]] void cancel() {
@@ -93,10 +108,18 @@ void installmain() {
 
   screen::puttext(18, 20, "Dateien werden kopiert. BITTE WARTEN...");
   screen::puttext(19, 20, "Nach der Installation wird das Programm gestartet.");
-  console::shell(drivecommand);
+  // Each step relies on the one before: a drive that is not there, a folder name that cd
+  // cannot enter or a copy that failed for any file ends the installation, so that nothing
+  // lands in another folder and no incomplete program starts. md may fail because the folder
+  // exists already (a second installation updates its files); cd then decides.
+  step(drivecommand);
   console::shell(makecommand);
-  console::shell(changecommand);
-  console::shell(copycommand);
+  step(changecommand);
+  if (console::shell(copycommand) != 0) {
+    // Its messages went to nul; what failed is shown all the same.
+    for (const std::string& line : commandmessages()) showmessage(line);
+    stopinstall();
+  }
   console::cls();
   console::color(0, 7);
   console::runcmd("Kelvmark.exe");

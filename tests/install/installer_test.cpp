@@ -1,16 +1,26 @@
 #include "install/installer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
 #include "console/keymap.h"
 #include "console/virtualconsole.h"
 #include "install/dosshell.h"
+#include "install/filecopy.h"
 #include "tempdrives.h"
 
 namespace install {
@@ -28,7 +38,11 @@ using testing::writefile;
 
 const std::string kTitle = "               INSTALLATION DES KELVMARK-PROGRAMMS";
 const std::string kBadDrive = "Ung\x81ltige Laufwerksangabe";
-const std::string kNoProgram = "Befehl oder Dateiname nicht gefunden";
+const std::string kBadFolder = "Ung\x81ltiges Verzeichnis";
+const std::string kCannotMakeFolder = "Verzeichnis kann nicht erstellt werden";
+const std::string kAccessDenied = "Zugriff verweigert";
+const std::string kDiskFull = "Zu wenig Platz auf dem Datentr\x84ger";
+const std::string kStopped = "Installation abgebrochen.";
 
 std::string rowtext(int row, int col, int n) {
   std::string s;
@@ -46,21 +60,29 @@ bool attrs(int row, int col, int n, uint8_t attr) {
 
 // The disk the installer comes on: the programs and two help files.
 struct Floppy {
+  struct File {
+    std::string name;
+    std::string bytes;
+    mode_t mode;
+  };
+  static inline const File kFiles[] = {
+      {"alle.hlp", std::string(70000, '\xdb'), 0644},
+      {"install",
+       std::string("\x7f"
+                   "ELF\2\1\1\0install",
+                   15),
+       0755},
+      {"kelva.hlp", std::string("QZ\0\1 Tipps A\r\n", 14), 0644},
+      {"kelvmark",
+       std::string("\x7f"
+                   "ELF\2\1\1\0kelvmark",
+                   16),
+       0755},
+  };
   TempDrives drives;
   std::vector<std::string> files = {"alle.hlp", "install", "kelva.hlp", "kelvmark"};
   Floppy() {
-    writefile(drives.floppy() + "/kelvmark",
-              std::string("\x7f"
-                          "ELF\2\1\1\0kelvmark",
-                          16),
-              0755);
-    writefile(drives.floppy() + "/install",
-              std::string("\x7f"
-                          "ELF\2\1\1\0install",
-                          15),
-              0755);
-    writefile(drives.floppy() + "/kelva.hlp", "QZ\0\1 Tipps A\r\n", 0644);
-    writefile(drives.floppy() + "/alle.hlp", std::string(70000, '\xdb'), 0644);
+    for (const File& f : kFiles) writefile(drives.floppy() + "/" + f.name, f.bytes, f.mode);
   }
   // The files arrived in `folder` with their bytes and permission bits.
   void expectcopied(const std::string& folder) const {
@@ -174,23 +196,6 @@ TEST(Installer, TheAnswerDecides) {
   }
 }
 
-TEST(Installer, AnUnknownDriveLeavesTheInstallationOnTheSourceDrive) {
-  Floppy floppy;
-  console::VirtualConsole vc;
-  vc.type("D").key(key::Esc).keys({key::Enter, key::Enter});
-  EXPECT_EQ(runinstall(vc), 1);
-  // md and cd worked on drive A:, the copy found the new folder empty, so no program.
-  EXPECT_EQ(shownmessages(), (std::vector<std::string>{kBadDrive, kNoProgram}));
-  EXPECT_TRUE(vc.execs().empty());
-  std::vector<std::string> expected = {"floppy", "home"};
-  for (const std::string& name : floppy.files) expected.push_back("floppy/" + name);
-  expected.push_back("floppy/KELVMARK");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(tree(floppy.drives.base()), expected);
-  EXPECT_EQ(rowtext(1, 1, 36), kNoProgram);
-  EXPECT_TRUE(attrs(1, 1, 36, 0x70));
-}
-
 TEST(Installer, ADriveNamedBySettingTakesTheInstallation) {
   Floppy floppy;
   std::string stick = floppy.drives.mapdrive('D', "stick");
@@ -228,32 +233,292 @@ TEST(Installer, AnExistingFolderIsUsedAndItsFilesReplaced) {
   EXPECT_EQ(vc.execs(), std::vector<std::string>{target + "/kelvmark"});
 }
 
-TEST(Installer, AFileThatCannotBeReadIsLeftOutAndTheProgramStillStarts) {
-  Floppy floppy;
-  chmod((floppy.drives.floppy() + "/alle.hlp").c_str(), 0000);
-  asuser([&] {
-    console::VirtualConsole vc;
-    vc.keys({key::Enter, key::Enter, key::Enter});
-    EXPECT_EQ(runinstall(vc), 0);
-    std::string target = floppy.drives.home() + "/KELVMARK";
-    EXPECT_EQ(listing(target), (std::vector<std::string>{"install", "kelva.hlp", "kelvmark"}));
-    EXPECT_TRUE(shownmessages().empty());  // the copy's messages went to nul
-    EXPECT_EQ(vc.execs(), std::vector<std::string>{target + "/kelvmark"});
-  });
+// What a folder holds: every path below it, a folder as "dir", a file as its permission bits
+// in octal, a colon and its bytes.
+using Contents = std::map<std::string, std::string>;
+
+std::string entry(mode_t mode, const std::string& bytes) {
+  char bits[8];
+  std::snprintf(bits, sizeof bits, "%o:", static_cast<unsigned>(mode));
+  return bits + bytes;
 }
 
-TEST(Installer, ATargetThatCannotBeWrittenEndsWithoutAProgram) {
+Contents contents(const std::string& folder) {
+  Contents out;
+  for (const std::string& path : tree(folder)) {
+    std::string full = folder + "/" + path;
+    struct stat sb {};
+    if (lstat(full.c_str(), &sb) != 0) continue;
+    if (S_ISDIR(sb.st_mode)) {
+      out[path] = "dir";
+    } else if (S_ISREG(sb.st_mode)) {
+      // Root reads files whatever their mode; an ordinary user's test files are readable.
+      out[path] = entry(sb.st_mode & 07777, readfile(full));
+    } else {
+      out[path] = "other";
+    }
+  }
+  return out;
+}
+
+// The files of the floppy as they arrive in `folder`.
+Contents installed(const std::string& folder, const std::vector<std::string>& names = {
+                                                  "alle.hlp", "install", "kelva.hlp", "kelvmark"}) {
+  Contents out{{folder, "dir"}};
+  for (const std::string& name : names) {
+    for (const Floppy::File& f : Floppy::kFiles) {
+      if (f.name == name) out[folder + "/" + name] = entry(f.mode, f.bytes);
+    }
+  }
+  return out;
+}
+
+Contents plus(Contents a, const Contents& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+// Runs `body` in a child process whose files may grow to `bytes` at most, as on a nearly
+// full disk: writes beyond fail (the signal of the limit is ignored, as a shell can set).
+void withsmalldisk(rlim_t bytes, const std::function<void()>& body) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    body();
+    std::fflush(stdout);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks made with the small disk failed";
+}
+
+// The cells of a row as last sent to the terminal.
+std::string shown(const console::VirtualConsole& vc, int row, int col, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    s += static_cast<char>((*vc.lastframe().cells)[(row - 1) * console::kCols + col - 1 + i].ch);
+  }
+  return s;
+}
+
+// Whether the text stands anywhere on the last sent page; a text that ran past column 80
+// goes on at the start of the next row, as the cells follow each other.
+bool onscreen(const console::VirtualConsole& vc, const std::string& text) {
+  return shown(vc, 1, 1, console::kCells).find(text) != std::string::npos;
+}
+
+// Every way the installation can go, each from a fresh floppy and a fresh HOME: what is in
+// HOME (and so in the target) afterwards, that the floppy is as it was, the exit code, the
+// messages (repeated on the normal screen after the end) and whether kelvmark started.
+TEST(Installer, EachStepThatFailsEndsTheInstallationThere) {
+  enum Run { Plain, AsUser, SmallDisk };
+  struct Case {
+    const char* what;
+    const char* drive;   // typed into the drive field; nullptr keeps C
+    const char* folder;  // typed into the folder field; nullptr keeps KELVMARK
+    std::function<void(Floppy&)> setup;
+    Run run;
+    int code;
+    std::vector<std::string> messages;
+    Contents home;  // afterwards, with paths below HOME
+  };
+  const std::string kK = "KELVMARK";
+  const std::string kOwnTips = entry(0644, "meine eigenen Tipps");
+  const std::vector<std::string> kNameRefused = {kCannotMakeFolder, kBadFolder, kStopped};
+  auto ownfile = [](const std::string& path) {
+    return [path](Floppy& f) { writefile(f.drives.home() + "/" + path, "meine eigenen Tipps"); };
+  };
+  auto target = [](mode_t mode, std::function<void(const std::string&)> fill = nullptr) {
+    return [mode, fill](Floppy& f) {
+      std::string folder = f.drives.home() + "/KELVMARK";
+      std::filesystem::create_directory(folder);
+      if (fill) fill(folder);
+      chmod(folder.c_str(), mode);
+    };
+  };
+  const Case cases[] = {
+      {"Enter three times", nullptr, nullptr, nullptr, Plain, 0, {}, installed(kK)},
+      {"a second installation updates the files and keeps the user's",
+       nullptr,
+       nullptr,
+       target(0755,
+              [](const std::string& folder) {
+                writefile(folder + "/kelva.hlp", "alte Tipps", 0600);
+                writefile(folder + "/notizen.txt", "meine Notizen");
+              }),
+       Plain,
+       0,
+       {kCannotMakeFolder},
+       plus(installed(kK), {{"KELVMARK/notizen.txt", entry(0644, "meine Notizen")}})},
+      {"a folder name with a blank",
+       nullptr,
+       "a b",
+       ownfile("alle.hlp"),
+       Plain,
+       1,
+       {"Zu viele Parameter - b", "Zu viele Parameter - b", kStopped},
+       {{"alle.hlp", kOwnTips}}},
+      {"a folder name with ; and |",
+       nullptr,
+       "a;b|c",
+       ownfile("alle.hlp"),
+       Plain,
+       1,
+       kNameRefused,
+       {{"alle.hlp", kOwnTips}}},
+      {"the parent folder",
+       nullptr,
+       "..",
+       ownfile("alle.hlp"),
+       Plain,
+       1,
+       kNameRefused,
+       {{"alle.hlp", kOwnTips}}},
+      {"a path into the parent folder",
+       nullptr,
+       "../x",
+       ownfile("alle.hlp"),
+       Plain,
+       1,
+       kNameRefused,
+       {{"alle.hlp", kOwnTips}}},
+      {"the name of a file of the user's",
+       nullptr,
+       nullptr,
+       ownfile("KELVMARK"),
+       Plain,
+       1,
+       kNameRefused,
+       {{"KELVMARK", kOwnTips}}},
+      {"a drive that is not defined", "Q", nullptr, nullptr, Plain, 1, {kBadDrive, kStopped}, {}},
+      {"a drive whose folder is missing",
+       "D",
+       nullptr,
+       [](Floppy& f) { std::filesystem::remove(f.drives.mapdrive('D', "stick")); },
+       Plain,
+       1,
+       {kBadDrive, kStopped},
+       {}},
+      {"a cleared drive field", " ", nullptr, nullptr, Plain, 1, {kBadDrive, kStopped}, {}},
+      {"a home folder that cannot be written",
+       nullptr,
+       nullptr,
+       [](Floppy& f) { chmod(f.drives.home().c_str(), 0555); },
+       AsUser,
+       1,
+       kNameRefused,
+       {}},
+      {"a target folder that cannot be written",
+       nullptr,
+       nullptr,
+       target(0555, [](const std::string& folder) { writefile(folder + "/kelva.hlp", "alt"); }),
+       AsUser,
+       1,
+       {kCannotMakeFolder, kAccessDenied + " - alle.hlp", "        0 Datei(en) kopiert", kStopped},
+       {{"KELVMARK", "dir"}, {"KELVMARK/kelva.hlp", entry(0644, "alt")}}},
+      {"a full disk",
+       nullptr,
+       nullptr,
+       nullptr,
+       SmallDisk,
+       1,
+       {kDiskFull + " - alle.hlp", "        0 Datei(en) kopiert", kStopped},
+       {{"KELVMARK", "dir"}}},
+      {"a folder in the way of one file",
+       nullptr,
+       nullptr,
+       target(0755,
+              [](const std::string& folder) {
+                std::filesystem::create_directory(folder + "/kelva.hlp");
+              }),
+       Plain,
+       1,
+       {kCannotMakeFolder, "Datei kann nicht erstellt werden - kelva.hlp",
+        "        3 Datei(en) kopiert", kStopped},
+       plus(installed(kK, {"alle.hlp", "install", "kelvmark"}), {{"KELVMARK/kelva.hlp", "dir"}})},
+      {"a write-protected file in the target",
+       nullptr,
+       nullptr,
+       target(
+           0755,
+           [](const std::string& folder) { writefile(folder + "/kelva.hlp", "alte Tipps", 0444); }),
+       Plain,
+       1,
+       {kCannotMakeFolder, kAccessDenied + " - kelva.hlp", "        3 Datei(en) kopiert", kStopped},
+       plus(installed(kK, {"alle.hlp", "install", "kelvmark"}),
+            {{"KELVMARK/kelva.hlp", entry(0444, "alte Tipps")}})},
+      {"a file of the floppy that cannot be read",
+       nullptr,
+       nullptr,
+       [](Floppy& f) { chmod((f.drives.floppy() + "/alle.hlp").c_str(), 0000); },
+       AsUser,
+       1,
+       {kAccessDenied + " - alle.hlp", "        3 Datei(en) kopiert", kStopped},
+       installed(kK, {"install", "kelva.hlp", "kelvmark"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Floppy floppy;
+    if (c.setup) c.setup(floppy);
+    Contents source = contents(floppy.drives.floppy());
+    std::vector<std::string> top = listing(floppy.drives.base());
+    auto body = [&] {
+      console::VirtualConsole vc;
+      if (c.drive) vc.type(c.drive);
+      vc.key(key::Enter);
+      if (c.folder) vc.type(c.folder);
+      vc.keys({key::Enter, key::Enter});
+      EXPECT_EQ(runinstall(vc), c.code);
+      EXPECT_EQ(shownmessages(), c.messages);
+      if (c.code == 0) {
+        EXPECT_EQ(vc.execs(),
+                  std::vector<std::string>{floppy.drives.home() + "/KELVMARK/kelvmark"});
+      } else {
+        EXPECT_TRUE(vc.execs().empty());
+        // The installer's screen says so before it goes.
+        EXPECT_TRUE(onscreen(vc, kStopped));
+      }
+    };
+    if (c.run == AsUser) {
+      asuser(body);
+    } else if (c.run == SmallDisk) {
+      withsmalldisk(50000, body);
+    } else {
+      body();
+    }
+    EXPECT_EQ(contents(floppy.drives.home()), c.home);
+    EXPECT_EQ(contents(floppy.drives.floppy()), source);
+    EXPECT_EQ(listing(floppy.drives.base()), top);
+  }
+}
+
+// While the files are copied, the terminal shows what the installer wrote before (rows 18
+// and 19) and what the commands said (md of a folder that exists).
+TEST(Installer, TheTerminalShowsTheInstallationWhileTheCopyRuns) {
   Floppy floppy;
-  chmod(floppy.drives.home().c_str(), 0555);
-  asuser([&] {
-    console::VirtualConsole vc;
-    vc.keys({key::Enter, key::Enter, key::Enter});
-    EXPECT_EQ(runinstall(vc), 1);
-    EXPECT_EQ(shownmessages(), (std::vector<std::string>{"Verzeichnis kann nicht erstellt werden",
-                                                         "Ung\x81ltiges Verzeichnis", kNoProgram}));
-    EXPECT_TRUE(vc.execs().empty());
-    EXPECT_TRUE(listing(floppy.drives.home()).empty());
+  std::filesystem::create_directory(floppy.drives.home() + "/KELVMARK");
+  console::VirtualConsole vc;
+  std::vector<std::string> copied;
+  struct Unwatch {
+    ~Unwatch() { setcopywatch(nullptr); }
+  } unwatch;
+  setcopywatch([&](const std::string& name) {
+    SCOPED_TRACE(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a slow disk
+    copied.push_back(name);
+    EXPECT_EQ(shown(vc, 18, 20, 39), "Dateien werden kopiert. BITTE WARTEN...");
+    EXPECT_EQ(shown(vc, 19, 20, 50), "Nach der Installation wird das Programm gestartet.");
+    EXPECT_TRUE(onscreen(vc, kCannotMakeFolder));
   });
+  vc.keys({key::Enter, key::Enter, key::Enter});
+  EXPECT_EQ(runinstall(vc), 0);
+  EXPECT_EQ(copied, floppy.files);
+  floppy.expectcopied(floppy.drives.home() + "/KELVMARK");
 }
 
 TEST(Installer, TheDateTurnsIntoDayMonthYear) {

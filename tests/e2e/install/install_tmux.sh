@@ -3,7 +3,8 @@
 # itself and a stand-in for kelvmark that notes where it was started. Checks the screen,
 # a whole installation with Enter three times (files copied, the stand-in started in the new
 # folder in place of the installer, its exit code passed on), a cancel, and an unknown drive
-# whose messages remain on the normal screen. Given the real kelvmark as well, it installs that
+# and a folder name that cd refuses, which end the installation with their messages on the
+# normal screen. Given the real kelvmark as well, it installs that
 # and sees it run in the new folder. Exit 77 (skipped) without tmux.
 set -u
 install=$1
@@ -85,10 +86,30 @@ waitcursor 16 53 && tm send-keys -t e2e Enter
 waitfor "ENDE-1" || status=1
 tm capture-pane -p -t e2e | grep -q "install: Ungültige Laufwerksangabe" ||
   fail "die Meldung zum Laufwerk fehlt"
-tm capture-pane -p -t e2e | grep -q "install: Befehl oder Dateiname nicht gefunden" ||
-  fail "die Meldung zum Programm fehlt"
-[ -d "$work/floppy/KELVMARK" ] || fail "md sollte auf Laufwerk A: gewirkt haben"
+tm capture-pane -p -t e2e | grep -q "install: Installation abgebrochen." ||
+  fail "der Abbruch wird nicht gemeldet"
+[ ! -e "$work/floppy/KELVMARK" ] || fail "md hat auf Laufwerk A: gewirkt"
 [ -z "$(ls -A "$work/home3")" ] || fail "auf C: wurde etwas angelegt"
+[ ! -e "$work/mark" ] || fail "kelvmark lief nach dem Fehler"
+tm kill-session -t e2e
+
+echo "== Verzeichnisname .."
+mkdir -p "$work/home5"
+printf 'meine Tipps' >"$work/home5/kelva.hlp"
+rm -f "$work/mark"
+start "$work/home5" ""
+waitcursor 12 33 && tm send-keys -t e2e Enter
+waitcursor 13 40 && tm send-keys -t e2e .
+waitfor "Verzeichnis: ." && tm send-keys -t e2e . Enter
+waitcursor 16 53 && tm send-keys -t e2e Enter
+waitfor "ENDE-1" || status=1
+tm capture-pane -p -t e2e | grep -q "install: Ungültiges Verzeichnis" ||
+  fail "die Meldung zum Verzeichnis fehlt"
+tm capture-pane -p -t e2e | grep -q "install: Installation abgebrochen." ||
+  fail "der Abbruch wird nicht gemeldet"
+[ "$(ls -A "$work/home5")" = kelva.hlp ] && [ "$(cat "$work/home5/kelva.hlp")" = "meine Tipps" ] ||
+  fail "in HOME wurde etwas kopiert"
+[ ! -e "$work/mark" ] || fail "kelvmark lief nach dem Fehler"
 tm kill-session -t e2e
 
 if [ -n "$kelvmark" ]; then
