@@ -1,5 +1,6 @@
-// The keyword search in the compiled help files of the bundled tips: every name a tip has
-// leads to it, by an exact search and by a prefix search of the whole name.
+// The keyword search in the compiled help files of the bundled tips: every name a tip has,
+// and its spelling without umlauts, leads to it in every file, by an exact search and by a
+// prefix search of the whole name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "tests/tips/tipstest.h"
 #include "tools/helpc/compiler.h"
 #include "tools/helpc/utf8cp437.h"
+#include "tools/tipgroups/tipcheck.h"
 #include "tools/tipgroups/tipwriter.h"
 
 namespace {
@@ -28,6 +30,8 @@ std::string cp437(const std::string& utf8) {
 std::vector<Tip> sortedtips() {
   std::vector<Tip> tips = tipstest::collection().tips;
   tipgroups::sorttips(tips);
+  std::vector<std::string> collisions;
+  tipgroups::addspellings(tips, collisions);
   return tips;
 }
 
@@ -49,17 +53,17 @@ std::string titleof(int k) {
   return std::string(help::topictitle());
 }
 
-TEST(TipSearch, EveryNameFindsItsTipExactlyAndByItsWholeBeginning) {
+TEST(TipSearch, EveryNameFindsItsTipExactlyAndByItsWholeBeginningInEveryFile) {
   const std::vector<Tip> tips = sortedtips();
   ASSERT_FALSE(tips.empty());
   for (int group = -1; group < tipgroups::groupcount; ++group) {
     helptest::MemoryFile file(helpfile(tips, group));
     ASSERT_TRUE(help::helpopen(helptest::MemoryFile::kName)) << group;
     for (const Tip& t : tips) {
-      if (group >= 0 && t.group != group) continue;
       const std::string title = cp437(t.title.empty() ? t.name : t.title);
       std::vector<std::string> names = t.aliases;
       names.insert(names.begin(), t.name);
+      names.insert(names.end(), t.spellings.begin(), t.spellings.end());
       for (const std::string& n : names) {
         const std::string typed = cp437(n);
         EXPECT_EQ(titleof(help::findentry(typed, help::Match::exact)), title)
@@ -69,6 +73,29 @@ TEST(TipSearch, EveryNameFindsItsTipExactlyAndByItsWholeBeginning) {
       }
     }
   }
+}
+
+TEST(TipSearch, TypedWithoutUmlautsNamesFindTheirTips) {
+  const std::vector<Tip> tips = sortedtips();
+  helptest::MemoryFile file(helpfile(tips, tipgroups::groupof("Essig")));
+  ASSERT_TRUE(help::helpopen(helptest::MemoryFile::kName));
+  EXPECT_EQ(titleof(help::findentry("KUEHLSCHRANK", help::Match::exact)), "K\x81hlschrank");
+  EXPECT_EQ(titleof(help::findentry("weisse waesche", help::Match::exact)),
+            "Wei\xE1"
+            "e W\x84sche");
+  EXPECT_EQ(titleof(help::findentry("Spuelmaschine", help::Match::exact)), "Geschirrsp\x81ler");
+}
+
+TEST(TipSearch, EveryCompiledFilePassesTheNameAndLinkCheck) {
+  const std::vector<Tip> tips = sortedtips();
+  tipgroups::CheckReport report;
+  tipgroups::checkcollection(tips, report);
+  for (int group = -1; group < tipgroups::groupcount; ++group)
+    tipgroups::checkfile(tips, "g" + std::to_string(group), helpfile(tips, group), report);
+  for (const std::string& e : report.errors) ADD_FAILURE() << e;
+  EXPECT_EQ(report.files.size(), 21u);
+  EXPECT_EQ(report.textlinks, 0);
+  EXPECT_EQ(report.withoutincoming, 0);
 }
 
 TEST(TipSearch, APrefixStopsAtTheShortestNameThatBeginsWithIt) {

@@ -57,27 +57,54 @@ std::vector<std::string> lines(const std::string& text) {
 constexpr int kE = 3;
 constexpr int kXZ = 19;
 
-TEST(WriteSource, CrossReferencesIntoOtherGroupsNameTheGroup) {
+// The table of contents rows of a help source: the fixed lines that hold links.
+std::vector<std::string> contentsrows(const std::string& source) {
+  std::vector<std::string> rows;
+  for (const auto& l : lines(source))
+    if (l.starts_with("|[[")) rows.push_back(l);
+  return rows;
+}
+
+TEST(WriteSource, EveryFileHoldsEveryTipAndKeepsEveryLinkALink) {
   std::vector<std::string> errors;
   const auto tips = parsed(kSource, errors);
   ASSERT_TRUE(errors.empty()) << errors.front();
 
-  const std::string e = source(tips, kE);
-  EXPECT_NE(e.find("Siehe auch:[[Entkalken]]sowie Zitrone\\ (unter\\ X-Z)\n"), std::string::npos);
-  EXPECT_NE(e.find("Mit [[Essig]] oder Zitronensäure\\ (unter\\ X-Z) entkalken."),
-            std::string::npos);
-  EXPECT_EQ(e.find("@topic Zitronensäure"), std::string::npos);
-
-  const std::string xz = source(tips, kXZ);
-  EXPECT_NE(xz.find("Siehe auch: Essigessenz\\ (unter\\ E)\n"), std::string::npos);
-  EXPECT_EQ(xz.find("@topic Essig"), std::string::npos);
-
-  const std::string all = source(tips, -1);
-  EXPECT_NE(all.find("Siehe auch:[[Entkalken]][[Zitrone|Zitronensäure]]\n"), std::string::npos);
-  EXPECT_NE(all.find("Siehe auch:[[Essigessenz]]\n"), std::string::npos);
+  for (int group : {kE, kXZ, -1}) {
+    const std::string s = source(tips, group);
+    EXPECT_NE(s.find("@topic Zitronensäure\n"), std::string::npos) << group;
+    EXPECT_NE(s.find("@topic Essig\n@alias Essigessenz\n"), std::string::npos) << group;
+    EXPECT_NE(s.find("Siehe auch:[[Entkalken]][[Zitrone|Zitronensäure]]\n"), std::string::npos)
+        << group;
+    EXPECT_NE(s.find("Mit [[Essig]] oder [[Zitronensäure]] entkalken."), std::string::npos)
+        << group;
+    EXPECT_NE(s.find("Siehe auch:[[Essigessenz]]\n"), std::string::npos) << group;
+    EXPECT_EQ(s.find("(unter"), std::string::npos) << group;
+  }
 }
 
-TEST(FileLine, ListsOfLinksLetTheLinksTouchAndPutOtherGroupsLast) {
+TEST(WriteSource, TheContentsListOnlyTheGroup) {
+  std::vector<std::string> errors;
+  const auto tips = parsed(kSource, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto joined = [](const std::vector<std::string>& rows) {
+    std::string all;
+    for (const auto& r : rows) all += r + "\n";
+    return all;
+  };
+  const std::string e = joined(contentsrows(source(tips, kE)));
+  EXPECT_NE(e.find("[[Entkalken]]"), std::string::npos);
+  EXPECT_NE(e.find("[[Essig]]"), std::string::npos);
+  EXPECT_EQ(e.find("[[Zitronensäure]]"), std::string::npos);
+  const std::string xz = joined(contentsrows(source(tips, kXZ)));
+  EXPECT_NE(xz.find("[[Zitronensäure]]"), std::string::npos);
+  EXPECT_EQ(xz.find("[[Essig]]"), std::string::npos);
+  const std::string all = joined(contentsrows(source(tips, -1)));
+  for (const char* name : {"[[Entkalken]]", "[[Essig]]", "[[Zitronensäure]]"})
+    EXPECT_NE(all.find(name), std::string::npos) << name;
+}
+
+TEST(FileLine, ListsOfLinksLetTheLinksTouch) {
   std::vector<std::string> errors;
   const auto tips =
       parsed(std::string(kSource) + "@topic Marmor\nMarmor ist kalkempfindlich.\n", errors);
@@ -85,33 +112,33 @@ TEST(FileLine, ListsOfLinksLetTheLinksTouchAndPutOtherGroupsLast) {
   const auto names = tipgroups::nameindex(tips);
   const struct {
     const char* line;
-    int group;
     bool fixed;
     const char* out;
   } cases[] = {
-      {"Siehe auch: [[Entkalken]], [[Essig]]", -1, false, "Siehe auch:[[Entkalken]][[Essig]]"},
-      {"Siehe auch: [[Entkalken]], [[Essig]]", kE, false, "Siehe auch:[[Entkalken]][[Essig]]"},
-      {"Siehe auch: [[Zitronensäure]], [[Entkalken]], [[Marmor]], [[Essig]]", kE, false,
-       "Siehe auch:[[Entkalken]][[Essig]]sowie Zitronensäure\\ (unter\\ X-Z), "
-       "Marmor\\ (unter\\ M)"},
-      {"Siehe auch: [[Zitronensäure]], [[Marmor]]", kE, false,
-       "Siehe auch: Zitronensäure\\ (unter\\ X-Z), Marmor\\ (unter\\ M)"},
-      {"Die Mittel: [[Essig]], [[Entkalken]]", -1, false, "Die Mittel:[[Essig]][[Entkalken]]"},
+      {"Siehe auch: [[Entkalken]], [[Essig]]", false, "Siehe auch:[[Entkalken]][[Essig]]"},
+      {"Siehe auch: [[Zitronensäure]], [[Entkalken]], [[Marmor]], [[Essig]]", false,
+       "Siehe auch:[[Zitronensäure]][[Entkalken]][[Marmor]][[Essig]]"},
+      {"Die Mittel: [[Essig]], [[Entkalken]]", false, "Die Mittel:[[Essig]][[Entkalken]]"},
       // No lists: prose, a list that ends in a sign, no label, a fixed line.
-      {"Mit [[Essig]], nicht mit [[Entkalken]].", -1, false,
-       "Mit [[Essig]], nicht mit [[Entkalken]]."},
-      {"Siehe auch: [[Essig]] und [[Entkalken]]", -1, false,
-       "Siehe auch: [[Essig]] und [[Entkalken]]"},
-      {"Siehe auch: [[Essig]], [[Entkalken]].", -1, false, "Siehe auch: [[Essig]], [[Entkalken]]."},
-      {"[[Essig]], [[Entkalken]]", -1, false, "[[Essig]], [[Entkalken]]"},
-      {"Siehe auch: [[Essig]], [[Entkalken]]", -1, true, "Siehe auch: [[Essig]], [[Entkalken]]"},
+      {"Mit [[Essig]], nicht mit [[Entkalken]].", false, "Mit [[Essig]], nicht mit [[Entkalken]]."},
+      {"Siehe auch: [[Essig]] und [[Entkalken]]", false, "Siehe auch: [[Essig]] und [[Entkalken]]"},
+      {"Siehe auch: [[Essig]], [[Entkalken]].", false, "Siehe auch: [[Essig]], [[Entkalken]]."},
+      {"[[Essig]], [[Entkalken]]", false, "[[Essig]], [[Entkalken]]"},
+      {"Siehe auch: [[Essig]], [[Entkalken]]", true, "Siehe auch: [[Essig]], [[Entkalken]]"},
+      // Emphasis: the blanks outside the run go, in a paragraph only.
+      {"Essig löst *Kalk* gut.", false, "Essig löst*Kalk*gut."},
+      {"Essig löst *Kalk* gut.", true, "Essig löst *Kalk* gut."},
   };
   for (const auto& c : cases) {
     std::string out;
     std::string error;
-    EXPECT_TRUE(tipgroups::fileline(c.line, tips, names, c.group, c.fixed, out, error)) << error;
-    EXPECT_EQ(out, c.out) << c.line << " in group " << c.group;
+    EXPECT_TRUE(tipgroups::fileline(c.line, names, c.fixed, out, error)) << error;
+    EXPECT_EQ(out, c.out) << c.line;
   }
+  std::string out;
+  std::string error;
+  EXPECT_FALSE(tipgroups::fileline("Siehe [[Salz]].", names, false, out, error));
+  EXPECT_NE(error.find("link to unknown tip \"Salz\""), std::string::npos) << error;
 }
 
 TEST(WriteSource, StartsWithContentsAndStartPageThenTipsInOrder) {
@@ -121,11 +148,13 @@ TEST(WriteSource, StartsWithContentsAndStartPageThenTipsInOrder) {
   std::vector<std::string> topics;
   for (const auto& l : v)
     if (l.starts_with("@topic ")) topics.push_back(l.substr(7));
-  ASSERT_EQ(topics.size(), 4u);
+  // Every tip, also the one of another group.
+  ASSERT_EQ(topics.size(), 5u);
   EXPECT_EQ(topics[0], "Inhaltsverzeichnis");
   EXPECT_EQ(topics[1], "Bedienung");
   EXPECT_EQ(topics[2], "Entkalken");
   EXPECT_EQ(topics[3], "Essig");
+  EXPECT_EQ(topics[4], "Zitronensäure");
   EXPECT_EQ(v[1], "@width 70");
   EXPECT_EQ(v[2], "@index sorted");
   EXPECT_NE(source(tips, kE).find("@title Inhaltsverzeichnis - Tips mit E\n"), std::string::npos);

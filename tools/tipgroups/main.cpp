@@ -1,10 +1,14 @@
 // tipgroups: reads the tip sources and writes the help compiler sources of the 20 letter
-// groups and of all tips.
+// groups and of all tips, or checks the help files compiled from them.
 //
 //   tipgroups [--width W] [--summary] --out DIR SOURCE...
+//   tipgroups [--width W] --check DIR SOURCE...
 //
-// Writes DIR/<stem>.txt for every group ("kelva.txt" ... "kelvXZ.txt") and DIR/alle.txt.
-// Exits with 1 and the problems on stderr when a source is wrong or a limit would break.
+// --out writes DIR/<stem>.txt for every group ("kelva.txt" ... "kelvXZ.txt") and DIR/alle.txt.
+// --check reads DIR/<stem>.hlp of the same 21 files, checks that every name of every tip
+// finds it and every link works in each of them, and prints the figures of the collection.
+// Both exit with 1 and the problems on stderr when a source is wrong, a limit would break or
+// a check fails.
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tipgroups/tipcheck.h"
 #include "tools/tipgroups/tipgroups.h"
 #include "tools/tipgroups/tipsource.h"
 #include "tools/tipgroups/tipwriter.h"
@@ -23,7 +28,8 @@ constexpr int minlines = 3;
 constexpr int maxlines = 20;
 
 int usage() {
-  std::cerr << "usage: tipgroups [--width W] [--summary] --out DIR SOURCE...\n";
+  std::cerr << "usage: tipgroups [--width W] [--summary] --out DIR SOURCE...\n"
+               "       tipgroups [--width W] --check DIR SOURCE...\n";
   return 2;
 }
 
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
   int width = 70;
   bool summary = false;
   std::string outdir;
+  std::string checkdir;
   std::vector<std::string> sources;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -57,6 +64,8 @@ int main(int argc, char** argv) {
       if (ec != std::errc() || end != value.data() + value.size()) return usage();
     } else if (arg == "--out" && i + 1 < argc) {
       outdir = argv[++i];
+    } else if (arg == "--check" && i + 1 < argc) {
+      checkdir = argv[++i];
     } else if (arg == "--summary") {
       summary = true;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -65,7 +74,8 @@ int main(int argc, char** argv) {
       sources.push_back(arg);
     }
   }
-  if (outdir.empty() || sources.empty() || width < 37 || width > 75) return usage();
+  if (outdir.empty() == checkdir.empty() || sources.empty() || width < 37 || width > 75)
+    return usage();
 
   std::vector<tipgroups::Tip> tips;
   std::vector<std::string> errors;
@@ -79,6 +89,31 @@ int main(int argc, char** argv) {
   }
   if (errors.empty()) tipgroups::checktips(tips, width, minlines, maxlines, errors);
   tipgroups::sorttips(tips);
+  std::vector<std::string> collisions;
+  if (errors.empty()) tipgroups::addspellings(tips, collisions);
+  tipgroups::CheckReport report;
+  report.notes = collisions;
+  if (errors.empty()) tipgroups::checkcollection(tips, report);
+  errors.insert(errors.end(), report.errors.begin(), report.errors.end());
+
+  if (!checkdir.empty()) {
+    for (int group = -1; group < tipgroups::groupcount && errors.empty(); ++group) {
+      const std::string stem = group < 0 ? std::string(tipgroups::allstem)
+                                         : std::string(tipgroups::groups()[group].stem);
+      const std::string file = stem + ".hlp";
+      std::string bytes;
+      if (!readfile((std::filesystem::path(checkdir) / file).string(), bytes)) {
+        errors.push_back(file + ": cannot read");
+        continue;
+      }
+      tipgroups::checkfile(tips, file, bytes, report);
+    }
+    if (errors.empty()) errors = report.errors;
+    for (const std::string& n : report.notes) std::cout << "tipgroups: note: " << n << "\n";
+    std::cout << tipgroups::figures(report);
+    for (const std::string& e : errors) std::cerr << "tipgroups: " << e << "\n";
+    return errors.empty() ? 0 : 1;
+  }
 
   std::filesystem::create_directories(outdir);
   for (int group = -1; group < tipgroups::groupcount && errors.empty(); ++group) {

@@ -81,6 +81,40 @@ std::string normname(std::string_view name) {
   return out;
 }
 
+std::string transliterate(std::string_view name) {
+  std::u32string text;
+  if (!decodeutf8(name, text)) return std::string(name);
+  std::string out;
+  for (char32_t cp : text) {
+    switch (cp) {
+      case U'ä':
+        out += "ae";
+        break;
+      case U'ö':
+        out += "oe";
+        break;
+      case U'ü':
+        out += "ue";
+        break;
+      case U'Ä':
+        out += "Ae";
+        break;
+      case U'Ö':
+        out += "Oe";
+        break;
+      case U'Ü':
+        out += "Ue";
+        break;
+      case U'ß':
+        out += "ss";
+        break;
+      default:
+        appendutf8(out, cp);
+    }
+  }
+  return out;
+}
+
 std::string sortkey(std::string_view keyword) {
   std::u32string text;
   if (!decodeutf8(keyword, text)) return std::string(keyword);

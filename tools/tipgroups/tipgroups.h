@@ -40,6 +40,10 @@ bool printable(char32_t cp);
 // case, everything else unchanged.
 std::string normname(std::string_view name);
 
+// The spelling of `name` for a keyboard without umlauts: ä, ö, ü as ae, oe, ue (Ä, Ö, Ü as
+// Ae, Oe, Ue) and ß as ss; everything else unchanged. `name` itself when it has none of them.
+std::string transliterate(std::string_view name);
+
 // Dictionary order key: case folded, umlauts as their base letters, ß as ss.
 std::string sortkey(std::string_view keyword);
 

@@ -151,9 +151,8 @@ size_t listlinks(const std::vector<Piece>& pieces) {
 
 }  // namespace
 
-bool fileline(std::string_view line, const std::vector<Tip>& tips,
-              const std::map<std::string, int>& names, int group, bool fixed, std::string& out,
-              std::string& error) {
+bool fileline(std::string_view line, const std::map<std::string, int>& names, bool fixed,
+              std::string& out, std::string& error) {
   std::u32string text;
   if (!decodeutf8(line, text)) {
     error = "not UTF-8";
@@ -168,49 +167,26 @@ bool fileline(std::string_view line, const std::vector<Tip>& tips,
   }
   std::vector<Piece> pieces;
   if (!parsepieces(text, pieces, error)) return false;
-  const size_t first = fixed ? 0 : listlinks(pieces);
-  // A link to a tip of another group becomes text that names the group.
-  for (Piece& p : pieces) {
-    if (p.kind != Piece::Kind::link) continue;
-    const auto hit = names.find(normname(utf8(p.target)));
-    if (hit == names.end()) {
+  for (const Piece& p : pieces) {
+    if (p.kind == Piece::Kind::link && names.find(normname(utf8(p.target))) == names.end()) {
       error = "link to unknown tip \"" + utf8(p.target) + "\"";
       return false;
     }
-    const int targetgroup = tips[hit->second].group;
-    if (group >= 0 && targetgroup != group && targetgroup >= 0) {
-      const std::string_view label = groups()[targetgroup].label;
-      p.kind = Piece::Kind::character;
-      p.source =
-          escapetext(p.text) + U"\\ (unter\\ " + std::u32string(label.begin(), label.end()) + U")";
-    }
   }
   // In a list of links the links' own blank cells part them: they touch, and the label's
-  // blank goes. The texts that name other groups follow the links, parted by ", ".
+  // blank goes.
+  const size_t first = fixed ? 0 : listlinks(pieces);
   if (first > 0) {
-    std::u32string links;
-    std::u32string others;
-    for (size_t i = first; i < pieces.size(); i += 3) {
-      if (pieces[i].kind == Piece::Kind::link) {
-        links += pieces[i].source;
-      } else {
-        others += (others.empty() ? U"" : U", ") + pieces[i].source;
-      }
-    }
-    std::u32string list = joinsource({pieces.begin(), pieces.begin() + long(first) - 1}) + links;
-    if (!others.empty()) list += (links.empty() ? U" " : U"sowie ") + others;
-    pieces.clear();
-    pieces.push_back(Piece{Piece::Kind::character, list, {}, {}});
+    std::vector<Piece> list(pieces.begin(), pieces.begin() + long(first) - 1);
+    for (size_t i = first; i < pieces.size(); i += 3) list.push_back(pieces[i]);
+    pieces = std::move(list);
   }
-  // Re-parse after the rewrite so that every piece is a single character again.
-  std::vector<Piece> rewritten;
-  if (!parsepieces(joinsource(pieces), rewritten, error)) return false;
-  if (!fixed) tighten(rewritten);
-  out = utf8(joinsource(rewritten));
+  if (!fixed) tighten(pieces);
+  out = utf8(joinsource(pieces));
   return true;
 }
 
-int bodylines(const Tip& tip, const std::vector<Tip>& tips, int group, int width) {
+int bodylines(const Tip& tip, const std::vector<Tip>& tips, int width) {
   const std::map<std::string, int> names = nameindex(tips);
   int lines = 0;
   for (const Block& b : blocksof(tip.body)) {
@@ -224,8 +200,8 @@ int bodylines(const Tip& tip, const std::vector<Tip>& tips, int group, int width
       std::string error;
       std::u32string text;
       std::vector<Piece> pieces;
-      if (!fileline(seg, tips, names, group, b.kind == Block::Kind::fixed, out, error) ||
-          !decodeutf8(out, text) || !parsepieces(text, pieces, error)) {
+      if (!fileline(seg, names, false, out, error) || !decodeutf8(out, text) ||
+          !parsepieces(text, pieces, error)) {
         ++lines;
         continue;
       }
@@ -233,6 +209,67 @@ int bodylines(const Tip& tip, const std::vector<Tip>& tips, int group, int width
     }
   }
   return lines;
+}
+
+void addspellings(std::vector<Tip>& tips, std::vector<std::string>& collisions) {
+  // Written names, and the tips whose names give each spelling.
+  const std::map<std::string, int> written = nameindex(tips);
+  std::map<std::string, std::vector<std::pair<int, std::string>>> spelled;
+  for (size_t i = 0; i < tips.size(); ++i) {
+    tips[i].spellings.clear();
+    std::vector<std::string> names = tips[i].aliases;
+    names.insert(names.begin(), tips[i].name);
+    for (const std::string& n : names) {
+      const std::string s = transliterate(n);
+      if (s == n) continue;
+      auto& list = spelled[normname(s)];
+      if (std::none_of(list.begin(), list.end(),
+                       [&](const auto& e) { return e.first == static_cast<int>(i); }))
+        list.emplace_back(static_cast<int>(i), n);
+    }
+  }
+  for (const auto& [key, list] : spelled) {
+    const auto owner = written.find(key);
+    if (owner != written.end()) {
+      // Already a written name: of the same tip nothing is missing; of another tip the
+      // written name wins.
+      for (const auto& [tip, from] : list) {
+        if (owner->second == tip) continue;
+        collisions.push_back(tips[tip].where + ": \"" + transliterate(from) + "\" (from \"" + from +
+                             "\") is a name of \"" + tips[owner->second].name + "\"; left out");
+      }
+      continue;
+    }
+    if (list.size() > 1) {
+      std::string who;
+      for (const auto& [tip, from] : list) who += (who.empty() ? "\"" : ", \"") + from + "\"";
+      collisions.push_back(tips[list.front().first].where + ": \"" +
+                           transliterate(list.front().second) + "\" spells " + who +
+                           " of different tips; left out");
+      continue;
+    }
+    const std::string s = transliterate(list.front().second);
+    std::u32string text;
+    if (!decodeutf8(s, text) || text.size() > maxnamelength) {
+      collisions.push_back(tips[list.front().first].where + ": \"" + s +
+                           "\" is longer than 67 characters; left out");
+      continue;
+    }
+    tips[list.front().first].spellings.push_back(s);
+  }
+  // In the order of the names they come from.
+  for (Tip& t : tips) {
+    std::vector<std::string> ordered;
+    std::vector<std::string> names = t.aliases;
+    names.insert(names.begin(), t.name);
+    for (const std::string& n : names) {
+      const std::string s = transliterate(n);
+      if (std::find(t.spellings.begin(), t.spellings.end(), s) != t.spellings.end() &&
+          std::find(ordered.begin(), ordered.end(), s) == ordered.end())
+        ordered.push_back(s);
+    }
+    t.spellings = std::move(ordered);
+  }
 }
 
 void checktips(const std::vector<Tip>& tips, int width, int minlines, int maxlines,
@@ -267,31 +304,25 @@ void checktips(const std::vector<Tip>& tips, int width, int minlines, int maxlin
     for (const Block& b : blocksof(tip.body)) {
       for (std::string seg : b.lines) {
         if (b.kind == Block::Kind::paragraph && !seg.empty() && seg.back() == '\\') seg.pop_back();
-        for (int group : {-1, tip.group}) {
-          std::string out;
-          std::string error;
-          if (!fileline(seg, tips, names, group, b.kind == Block::Kind::fixed, out, error)) {
-            errors.push_back(tip.where + ": " + error + " in \"" + seg + "\"");
-            break;
-          }
-          std::u32string text;
-          std::vector<Piece> pieces;
-          if (b.kind == Block::Kind::fixed && decodeutf8(out, text) &&
-              parsepieces(text, pieces, error) && cellsof(pieces) > width)
-            errors.push_back(tip.where + ": fixed line wider than " + std::to_string(width) +
-                             " cells: \"" + seg + "\"");
+        std::string out;
+        std::string error;
+        if (!fileline(seg, names, b.kind == Block::Kind::fixed, out, error)) {
+          errors.push_back(tip.where + ": " + error + " in \"" + seg + "\"");
+          continue;
         }
+        std::u32string text;
+        std::vector<Piece> pieces;
+        if (b.kind == Block::Kind::fixed && decodeutf8(out, text) &&
+            parsepieces(text, pieces, error) && cellsof(pieces) > width)
+          errors.push_back(tip.where + ": fixed line wider than " + std::to_string(width) +
+                           " cells: \"" + seg + "\"");
       }
     }
-    for (int group : {-1, tip.group}) {
-      const int n = bodylines(tip, tips, group, width);
-      if (n < minlines || n > maxlines) {
-        errors.push_back(tip.where + ": \"" + tip.name + "\" takes " + std::to_string(n) +
-                         " lines (" + std::to_string(minlines) + " to " + std::to_string(maxlines) +
-                         " wanted)");
-        break;
-      }
-    }
+    const int n = bodylines(tip, tips, width);
+    if (n < minlines || n > maxlines)
+      errors.push_back(tip.where + ": \"" + tip.name + "\" takes " + std::to_string(n) +
+                       " lines (" + std::to_string(minlines) + " to " + std::to_string(maxlines) +
+                       " wanted)");
   }
 }
 

@@ -10,12 +10,13 @@
 namespace tipgroups {
 
 struct Tip {
-  std::string name;                  // the keyword, as written after @topic
-  std::string title;                 // @title, empty when the keyword is the title
-  std::vector<std::string> aliases;  // further index names
-  std::vector<std::string> body;     // body lines, without leading and trailing empty lines
-  std::string where;                 // "file:line" of the @topic line, for messages
-  int group = -1;                    // letter group of the keyword
+  std::string name;                    // the keyword, as written after @topic
+  std::string title;                   // @title, empty when the keyword is the title
+  std::vector<std::string> aliases;    // further index names
+  std::vector<std::string> spellings;  // generated: the names spelled without umlauts and ß
+  std::vector<std::string> body;       // body lines, without leading and trailing empty lines
+  std::string where;                   // "file:line" of the @topic line, for messages
+  int group = -1;                      // letter group of the keyword
 };
 
 // The two topics every help file starts with; their names are reserved.
@@ -33,23 +34,25 @@ std::map<std::string, int> nameindex(const std::vector<Tip>& tips);
 // Sorts tips by keyword in dictionary order.
 void sorttips(std::vector<Tip>& tips);
 
-// One paragraph line or fixed line of a body (markup, without the "|") as it goes into the
-// help file of `group` (-1: the file of all tips): a link to a tip of another group becomes
-// its text followed by the group, "Essig (unter E)", joined by blanks that never break; and
-// in a paragraph (not a `fixed` line) the blank outside each emphasised run is dropped,
-// because the emphasis switch itself shows as a blank cell. A paragraph line that is a list
-// of links (a label ending in ":", then only links parted by ", ", as "Siehe auch: [[Essig]],
+// One paragraph line or fixed line of a body (markup, without the "|") as it goes into a help
+// file: in a paragraph (not a `fixed` line) the blank outside each emphasised run is dropped,
+// because the emphasis switch itself shows as a blank cell. A paragraph line that is a list of
+// links (a label ending in ":", then only links parted by ", ", as "Siehe auch: [[Essig]],
 // [[Zitrone]]") loses the blank after the label and the ", " between the links, whose own
-// blank cells part them (" Essig  Zitrone "); the texts for other groups follow the links
-// after "sowie", parted by ", ". False with `error` set on bad markup or an unknown link
-// target.
-bool fileline(std::string_view line, const std::vector<Tip>& tips,
-              const std::map<std::string, int>& names, int group, bool fixed, std::string& out,
-              std::string& error);
+// blank cells part them (" Essig  Zitrone "). Every link stays a link: each help file holds
+// every tip. False with `error` set on bad markup or an unknown link target.
+bool fileline(std::string_view line, const std::map<std::string, int>& names, bool fixed,
+              std::string& out, std::string& error);
 
-// Lines a tip's body takes at text width `width` in the help file of group `group` (-1: the
-// file of all tips, where every cross-reference stays a link).
-int bodylines(const Tip& tip, const std::vector<Tip>& tips, int group, int width);
+// Lines a tip's body takes at text width `width` in a help file.
+int bodylines(const Tip& tip, const std::vector<Tip>& tips, int width);
+
+// Gives every tip the spellings of its names without umlauts and ß ("Kühlschrank" ->
+// "Kuehlschrank"). A spelling that is already a name of the same tip is left out; one that
+// is a name of another tip, or the spelling of another tip's name too, is left out as well
+// (a search for it then reaches the tip that bears it as written, or none) and described in
+// `collisions`. `tips` must be checked.
+void addspellings(std::vector<Tip>& tips, std::vector<std::string>& collisions);
 
 // Checks the collection: every keyword starts a group, names are unique, printable and short
 // enough, every cross-reference names a tip, the markup is valid, fixed lines fit, and every

@@ -83,20 +83,21 @@ void startpage(int group, std::string& out) {
       "\n";
   if (group >= 0) {
     out +=
-        "Ein Hinweis wie \"Essig (unter E)\" nennt einen Tip aus einer anderen\n"
-        "Buchstabengruppe: Sie finden ihn im Menü unter diesem Buchstaben oder unter\n"
-        "GESAMT-TIPS, wo alle Verweise direkt zum Tip führen.\n";
+        "Das Inhaltsverzeichnis zeigt die Tips dieser Buchstabengruppe. Jeder Verweis führt\n"
+        "direkt zum Tip, auch zu Tips mit anderen Anfangsbuchstaben, und die\n"
+        "Stichwortsuche findet jeden Tip.\n";
   } else {
     out += "In dieser Datei stehen alle Tips; jeder Verweis führt direkt zum Tip.\n";
   }
   out += "\nZurück zum [[" + std::string(contentsname) + "]]\n";
 }
 
-bool tip(const Tip& t, const std::vector<Tip>& tips, const std::map<std::string, int>& names,
-         int group, std::string& out, std::vector<std::string>& errors) {
+bool tip(const Tip& t, const std::map<std::string, int>& names, std::string& out,
+         std::vector<std::string>& errors) {
   out += "@topic " + t.name + "\n";
   if (!t.title.empty()) out += "@title " + t.title + "\n";
   for (const std::string& a : t.aliases) out += "@alias " + a + "\n";
+  for (const std::string& a : t.spellings) out += "@alias " + a + "\n";
   for (const Block& b : blocksof(t.body)) {
     if (b.kind == Block::Kind::empty) {
       out += "\n";
@@ -108,7 +109,7 @@ bool tip(const Tip& t, const std::vector<Tip>& tips, const std::map<std::string,
       if (breakafter) seg.pop_back();
       std::string line;
       std::string error;
-      if (!fileline(seg, tips, names, group, fixed, line, error)) {
+      if (!fileline(seg, names, fixed, line, error)) {
         errors.push_back(t.where + ": " + error);
         return false;
       }
@@ -126,6 +127,8 @@ int tocperrow(int longest, int width) {
 
 bool writesource(const std::vector<Tip>& tips, int group, int width, std::string& out,
                  std::vector<std::string>& errors) {
+  // The table of contents lists the group's tips; the file holds every tip, so that every
+  // link and every name works in it.
   std::vector<const Tip*> list;
   for (const Tip& t : tips) {
     if (group < 0 || t.group == group) list.push_back(&t);
@@ -149,7 +152,7 @@ bool writesource(const std::vector<Tip>& tips, int group, int width, std::string
   startpage(group, out);
   const std::map<std::string, int> names = nameindex(tips);
   bool ok = true;
-  for (const Tip* t : list) ok = tip(*t, tips, names, group, out, errors) && ok;
+  for (const Tip& t : tips) ok = tip(t, names, out, errors) && ok;
   return ok;
 }
 

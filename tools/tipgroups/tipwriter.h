@@ -1,6 +1,7 @@
 // Writes the help compiler sources: one per letter group and one with every tip. Each starts
-// with its table of contents (the tips as links in fixed columns) and the start page, and
-// asks for a sorted index.
+// with its table of contents (the tips of the group as links in fixed columns) and the start
+// page, asks for a sorted index, and holds every tip with all its names, so that every link
+// and every search works in every file.
 #pragma once
 
 #include <string>
@@ -16,7 +17,8 @@ inline constexpr int maxtopiclines = 249;
 inline constexpr int maxrowlinks = 10;
 
 // The help source of group `group` (0 to 19), or of all tips for -1, at text width `width`.
-// `tips` must be checked and sorted. False with `errors` filled when a limit would break.
+// `tips` must be checked and sorted, with their spellings added (addspellings). False with `errors`
+// filled when a limit would break.
 bool writesource(const std::vector<Tip>& tips, int group, int width, std::string& out,
                  std::vector<std::string>& errors);
 

@@ -1,0 +1,312 @@
+#include "tools/tipgroups/tipcheck.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <set>
+
+#include "console/files.h"
+#include "help/helpfile.h"
+#include "tools/helpc/utf8cp437.h"
+#include "tools/tipgroups/tipbody.h"
+#include "tools/tipgroups/tipgroups.h"
+
+namespace tipgroups {
+
+namespace {
+
+std::string utf8(std::u32string_view text) {
+  std::string s;
+  for (char32_t c : text) appendutf8(s, c);
+  return s;
+}
+
+// The bytes a help file stores for a name typed in UTF-8 ('?' for what code page 437 lacks).
+std::string cp437(const std::string& name) {
+  std::u32string text;
+  decodeutf8(name, text);
+  std::string out;
+  for (char32_t c : text) {
+    const int b = helpc::tocp437(c);
+    out += static_cast<char>(b < 0 ? '?' : b);
+  }
+  return out;
+}
+
+// The pieces of every body line of a tip, as the help file shows them.
+std::vector<std::vector<Piece>> bodypieces(const Tip& tip) {
+  std::vector<std::vector<Piece>> out;
+  for (const Block& b : blocksof(tip.body)) {
+    for (std::string seg : b.lines) {
+      if (b.kind == Block::Kind::paragraph && !seg.empty() && seg.back() == '\\') seg.pop_back();
+      std::u32string text;
+      std::vector<Piece> pieces;
+      std::string error;
+      if (decodeutf8(seg, text) && parsepieces(text, pieces, error)) out.push_back(pieces);
+    }
+  }
+  return out;
+}
+
+// Positions in `tips` of the targets of a tip's links, in the order written; -1 for none.
+std::vector<int> linktargets(const Tip& tip, const std::map<std::string, int>& names) {
+  std::vector<int> out;
+  for (const auto& pieces : bodypieces(tip)) {
+    for (const Piece& p : pieces) {
+      if (p.kind != Piece::Kind::link) continue;
+      const auto hit = names.find(normname(utf8(p.target)));
+      out.push_back(hit == names.end() ? -1 : hit->second);
+    }
+  }
+  return out;
+}
+
+// Cross-references written as text: "Essig (unter E)" names a tip and its letter group.
+int textreferences(const Tip& tip) {
+  int count = 0;
+  for (const auto& pieces : bodypieces(tip)) {
+    std::u32string shown;
+    for (const Piece& p : pieces) shown += p.kind == Piece::Kind::link ? U"@" : p.text;
+    for (const Group& g : groups()) {
+      const std::u32string mark =
+          U"(unter " + std::u32string(g.label.begin(), g.label.end()) + U")";
+      for (size_t at = shown.find(mark); at != shown.npos; at = shown.find(mark, at + 1)) ++count;
+    }
+  }
+  return count;
+}
+
+std::vector<std::string> writtennames(const Tip& t) {
+  std::vector<std::string> names = t.aliases;
+  names.insert(names.begin(), t.name);
+  return names;
+}
+
+// Link targets (entry numbers) of the lines of the topic loaded last.
+std::vector<int> topiclinks() {
+  std::vector<int> out;
+  help::seekline(0);
+  for (int i = 0; i < help::topiclines(); ++i) {
+    const std::span<const uint8_t> line = help::nextline();
+    for (size_t k = 0; k < line.size();) {
+      if (line[k] != 0) {
+        ++k;
+        continue;
+      }
+      if (k + 1 >= line.size()) break;
+      const size_t m = line[k + 1];
+      if (k + 3 + m >= line.size()) break;
+      out.push_back(line[k + 2 + m] | line[k + 3 + m] << 8);
+      k += m + 4;
+    }
+  }
+  return out;
+}
+
+void spread(const char* what, const std::vector<int>& v, std::string& out) {
+  if (v.empty()) return;
+  std::vector<int> s = v;
+  std::sort(s.begin(), s.end());
+  const long total = std::accumulate(s.begin(), s.end(), 0L);
+  out += std::string(what) + ": min " + std::to_string(s.front()) + ", median " +
+         std::to_string(s[s.size() / 2]) + ", max " + std::to_string(s.back()) + ", total " +
+         std::to_string(total) + "\n";
+}
+
+}  // namespace
+
+void checkcollection(const std::vector<Tip>& tips, CheckReport& report) {
+  const std::map<std::string, int> names = nameindex(tips);
+  report.tipspergroup.assign(groupcount, 0);
+  report.names.assign(tips.size(), 0);
+  report.aliases.assign(tips.size(), 0);
+  report.spellings.assign(tips.size(), 0);
+  report.links.assign(tips.size(), 0);
+  report.incoming.assign(tips.size(), 0);
+  std::vector<std::set<int>> from(tips.size());
+  for (size_t i = 0; i < tips.size(); ++i) {
+    const Tip& t = tips[i];
+    if (t.group >= 0) ++report.tipspergroup[t.group];
+    report.names[i] = 1 + static_cast<int>(t.aliases.size() + t.spellings.size());
+    report.aliases[i] = static_cast<int>(t.aliases.size());
+    report.spellings[i] = static_cast<int>(t.spellings.size());
+    if (static_cast<int>(t.aliases.size()) < minaliases)
+      report.errors.push_back(
+          t.where + ": \"" + t.name + "\" has " + std::to_string(t.aliases.size()) +
+          " search names beside its keyword (" + std::to_string(minaliases) + " wanted)");
+    const std::vector<int> targets = linktargets(t, names);
+    report.links[i] = static_cast<int>(targets.size());
+    for (int target : targets)
+      if (target >= 0 && target != static_cast<int>(i)) from[target].insert(static_cast<int>(i));
+    const int text = textreferences(t);
+    if (text > 0) {
+      report.textlinks += text;
+      report.errors.push_back(t.where + ": \"" + t.name +
+                              "\" names another tip as text \"(unter ...)\"; write a link");
+    }
+  }
+  for (size_t i = 0; i < tips.size(); ++i) {
+    report.incoming[i] = static_cast<int>(from[i].size());
+    if (from[i].empty()) {
+      ++report.withoutincoming;
+      report.errors.push_back(tips[i].where + ": no other tip links to \"" + tips[i].name + "\"");
+    }
+  }
+}
+
+void checkfile(const std::vector<Tip>& tips, const std::string& name, const std::string& bytes,
+               CheckReport& report) {
+  console::setmemoryfile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  CheckReport::File file{name, bytes.size(), 0, 0};
+  if (!help::helpopen(name)) {
+    report.errors.push_back(name + ": not a help file");
+    console::setmemoryfile(name, nullptr, 0);
+    return;
+  }
+  file.entries = help::helplast() + 1;
+  const std::map<std::string, int> names = nameindex(tips);
+  auto fail = [&](const std::string& what) { report.errors.push_back(name + ": " + what); };
+
+  // Where each tip's topic lies: at the entry of its keyword, with its title.
+  std::vector<int64_t> offset(tips.size(), -1);
+  std::map<uint32_t, int> attopic;
+  std::set<uint32_t> topics;
+  for (int k = 0; k <= help::helplast(); ++k) {
+    help::Entry e;
+    if (help::readentry(k, &e)) topics.insert(e.offset);
+  }
+  file.topics = static_cast<int>(topics.size());
+  for (size_t i = 0; i < tips.size(); ++i) {
+    const Tip& t = tips[i];
+    ++report.searches;
+    help::Entry e;
+    const int k = help::findentry(cp437(t.name), help::Match::exact);
+    if (k < 0 || !help::readentry(k, &e)) {
+      fail("keyword \"" + t.name + "\" not found");
+      continue;
+    }
+    const uint32_t at = e.offset;
+    const int lines = e.lines;
+    help::loadtopic(at, lines);
+    if (help::topictitle() != cp437(t.title.empty() ? t.name : t.title)) {
+      fail("keyword \"" + t.name + "\" leads to the topic \"" + std::string(help::topictitle()) +
+           "\"");
+      continue;
+    }
+    offset[i] = at;
+    attopic.emplace(at, static_cast<int>(i));
+  }
+  auto tipat = [&](int entry) -> int {
+    help::Entry e;
+    if (entry < 0 || !help::readentry(entry, &e)) return -1;
+    const auto hit = attopic.find(e.offset);
+    return hit == attopic.end() ? -2 : hit->second;
+  };
+  auto nameof = [&](int tip) { return tip >= 0 ? "\"" + tips[tip].name + "\"" : "no tip"; };
+
+  for (size_t i = 0; i < tips.size(); ++i) {
+    if (offset[i] < 0) continue;
+    const Tip& t = tips[i];
+    const int self = static_cast<int>(i);
+    // Every written name and every generated spelling finds the tip.
+    std::vector<std::string> all = writtennames(t);
+    all.insert(all.end(), t.spellings.begin(), t.spellings.end());
+    for (const std::string& n : all) {
+      ++report.searches;
+      const int hit = tipat(help::findentry(cp437(n), help::Match::exact));
+      if (hit == -1) {
+        fail("name \"" + n + "\" of \"" + t.name + "\" not found");
+      } else if (hit != self) {
+        fail("name \"" + n + "\" of \"" + t.name + "\" leads to " + nameof(hit));
+      }
+    }
+    // The spelling without umlauts of every written name: it finds the tip, unless another
+    // tip bears that spelling as written.
+    for (const std::string& n : writtennames(t)) {
+      const std::string s = transliterate(n);
+      if (s == n) continue;
+      ++report.searches;
+      const int hit = tipat(help::findentry(cp437(s), help::Match::exact));
+      const auto owner = names.find(normname(s));
+      const bool taken = owner != names.end() && owner->second != self;
+      if (hit == self) continue;
+      if (taken && hit == owner->second) continue;  // the written name wins: noted
+      const bool shared = std::any_of(tips.begin(), tips.end(), [&](const Tip& o) {
+        if (&o == &t) return false;
+        for (const std::string& on : writtennames(o))
+          if (transliterate(on) != on && normname(transliterate(on)) == normname(s)) return true;
+        return false;
+      });
+      if (hit == -1 && shared) continue;  // two tips would share it: left out, noted
+      if (hit == -1) {
+        fail("spelling \"" + s + "\" of \"" + n + "\" (\"" + t.name + "\") missing");
+      } else {
+        fail("spelling \"" + s + "\" of \"" + n + "\" (\"" + t.name + "\") leads to " +
+             nameof(hit));
+      }
+    }
+    // Every link written in the tip is a link in the file, to the tip it names.
+    help::Entry e;
+    const int k = help::findentry(cp437(t.name), help::Match::exact);
+    if (!help::readentry(k, &e)) continue;
+    const int lines = e.lines;
+    help::loadtopic(static_cast<uint32_t>(offset[i]), lines);
+    const std::vector<int> got = topiclinks();
+    const std::vector<int> want = linktargets(t, names);
+    if (got.size() < want.size()) {
+      report.textlinks += static_cast<int>(want.size() - got.size());
+      fail("\"" + t.name + "\" shows " + std::to_string(want.size() - got.size()) + " of its " +
+           std::to_string(want.size()) + " links as text");
+    }
+    if (got.size() != want.size()) {
+      fail("\"" + t.name + "\" has " + std::to_string(got.size()) + " links instead of " +
+           std::to_string(want.size()));
+      continue;
+    }
+    for (size_t l = 0; l < got.size(); ++l) {
+      const int hit = tipat(got[l]);
+      if (hit != want[l])
+        fail("link " + std::to_string(l + 1) + " of \"" + t.name + "\" leads to " + nameof(hit) +
+             " instead of " + nameof(want[l]));
+    }
+  }
+  help::helpclose();
+  console::setmemoryfile(name, nullptr, 0);
+  report.files.push_back(file);
+}
+
+std::string figures(const CheckReport& report) {
+  std::string out = "tips per group:";
+  int total = 0;
+  for (int g = 0; g < groupcount && g < static_cast<int>(report.tipspergroup.size()); ++g) {
+    out += " " + std::string(groups()[g].label) + "=" + std::to_string(report.tipspergroup[g]);
+    total += report.tipspergroup[g];
+  }
+  out += " (" + std::to_string(total) + " tips)\n";
+  spread("names per tip (keyword, aliases, spellings)", report.names, out);
+  spread("search names written beside the keyword", report.aliases, out);
+  spread("spellings without umlauts per tip", report.spellings, out);
+  spread("links per tip", report.links, out);
+  spread("tips linking to a tip", report.incoming, out);
+  out += "tips without incoming link: " + std::to_string(report.withoutincoming) + "\n";
+  out += "links written as text: " + std::to_string(report.textlinks) + "\n";
+  out += "spellings left out (name of another tip): " + std::to_string(report.notes.size()) + "\n";
+  if (!report.files.empty()) {
+    size_t largest = 0;
+    size_t bytes = 0;
+    int entries = 0;
+    for (const auto& f : report.files) {
+      largest = std::max(largest, f.bytes);
+      bytes += f.bytes;
+      entries = std::max(entries, f.entries);
+    }
+    out += "files: " + std::to_string(report.files.size()) + ", " + std::to_string(bytes) +
+           " bytes, largest " + std::to_string(largest) + " bytes, at most " +
+           std::to_string(entries) + " index entries; " + std::to_string(report.searches) +
+           " exact searches, " + std::to_string(report.errors.size()) + " failed checks\n";
+  }
+  return out;
+}
+
+}  // namespace tipgroups

@@ -1,0 +1,54 @@
+// The checks of the tip collection that go beyond the help file format: every tip can be
+// found under enough names and is reached from another tip, no cross-reference is written
+// as text, and in every compiled help file every name of every tip (and its spelling
+// without umlauts) finds that tip and every link leads to the tip it names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/tipgroups/tipsource.h"
+
+namespace tipgroups {
+
+// Search names every tip needs beside its keyword, written in its source.
+inline constexpr int minaliases = 2;
+
+struct CheckReport {
+  std::vector<std::string> errors;  // each one fails the build
+  std::vector<std::string> notes;   // spellings left out because another tip bears them
+
+  // Figures of the collection.
+  std::vector<int> tipspergroup;  // by group, 0 to 19
+  std::vector<int> names;         // per tip: keyword, aliases and spellings
+  std::vector<int> aliases;       // per tip: the search names written beside the keyword
+  std::vector<int> spellings;     // per tip: the generated spellings alone
+  std::vector<int> links;         // per tip: links written in its text
+  std::vector<int> incoming;      // per tip: other tips that link to it
+  int withoutincoming = 0;
+  int textlinks = 0;  // cross-references written as text (sources and files)
+
+  // Figures of the files, in the order checked.
+  struct File {
+    std::string name;
+    size_t bytes = 0;
+    int entries = 0;
+    int topics = 0;
+  };
+  std::vector<File> files;
+  int searches = 0;  // exact searches made in the files
+};
+
+// Checks the collection itself: `tips` checked and sorted, with spellings added.
+void checkcollection(const std::vector<Tip>& tips, CheckReport& report);
+
+// Checks one compiled help file (its bytes, named `name` in messages): every name of every
+// tip and the spelling without umlauts of every name found by an exact search on that tip,
+// and every link of every tip a link to the tip it names.
+void checkfile(const std::vector<Tip>& tips, const std::string& name, const std::string& bytes,
+               CheckReport& report);
+
+// The figures as a few lines of text.
+std::string figures(const CheckReport& report);
+
+}  // namespace tipgroups
