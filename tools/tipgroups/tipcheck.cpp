@@ -293,18 +293,24 @@ std::string figures(const CheckReport& report) {
   out += "links written as text: " + std::to_string(report.textlinks) + "\n";
   out += "spellings left out (name of another tip): " + std::to_string(report.notes.size()) + "\n";
   if (!report.files.empty()) {
+    size_t smallest = report.files.front().bytes;
     size_t largest = 0;
     size_t bytes = 0;
+    int fewest = report.files.front().topics;
     int entries = 0;
     for (const auto& f : report.files) {
+      smallest = std::min(smallest, f.bytes);
       largest = std::max(largest, f.bytes);
       bytes += f.bytes;
+      fewest = std::min(fewest, f.topics);
       entries = std::max(entries, f.entries);
     }
-    out += "files: " + std::to_string(report.files.size()) + ", " + std::to_string(bytes) +
-           " bytes, largest " + std::to_string(largest) + " bytes, at most " +
-           std::to_string(entries) + " index entries; " + std::to_string(report.searches) +
-           " exact searches, " + std::to_string(report.errors.size()) + " failed checks\n";
+    out += "files: " + std::to_string(report.files.size()) + ", each with at least " +
+           std::to_string(fewest) + " topics; " + std::to_string(smallest) + " to " +
+           std::to_string(largest) + " bytes (" + std::to_string(bytes) + " in all), at most " +
+           std::to_string(entries) + " index entries\n";
+    out += "exact searches: " + std::to_string(report.searches) +
+           ", failed checks: " + std::to_string(report.errors.size()) + "\n";
   }
   return out;
 }
