@@ -92,6 +92,23 @@ void BM_ReadEntryLast(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadEntryLast)->Unit(benchmark::kMillisecond);
 
+// The index of a bundled group file (every tip with all its names), scanned in full the way
+// the viewer does at every change of topic.
+void BM_FindEntryBundledGroupFile(benchmark::State& state) {
+  if (!help::helpopen(KV_DISK_DIR "/kelvE.hlp")) {
+    state.SkipWithError("build the tips first: " KV_DISK_DIR "/kelvE.hlp");
+    return;
+  }
+  uint64_t before = console::filereadcalls();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(help::findentry("NICHT VORHANDEN", help::Match::exact));
+  state.counters["reads_per_scan"] =
+      benchmark::Counter(double(console::filereadcalls() - before) / double(state.iterations()));
+  state.counters["entries"] = help::helplast() + 1;
+  help::helpclose();
+}
+BENCHMARK(BM_FindEntryBundledGroupFile)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
