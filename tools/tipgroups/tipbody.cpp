@@ -121,15 +121,6 @@ std::u32string joinsource(const std::vector<Piece>& pieces) {
   return s;
 }
 
-std::u32string escapetext(std::u32string_view text) {
-  std::u32string s;
-  for (char32_t c : text) {
-    if (c == U'*' || c == U'[' || c == U']' || c == U'\\' || c == U'|') s.push_back(U'\\');
-    s.push_back(c);
-  }
-  return s;
-}
-
 int cellsof(const std::vector<Piece>& pieces) {
   int x = 0;
   int links = 0;

@@ -26,9 +26,6 @@ bool parsepieces(std::u32string_view line, std::vector<Piece>& out, std::string&
 // The markup of a run of pieces.
 std::u32string joinsource(const std::vector<Piece>& pieces);
 
-// The markup that shows `text` literally.
-std::u32string escapetext(std::u32string_view text);
-
 // Cells one line of pieces takes without wrapping (a tab counted up to its next stop).
 int cellsof(const std::vector<Piece>& pieces);
 
