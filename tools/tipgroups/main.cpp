@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     }
     if (errors.empty()) errors = report.errors;
     for (const std::string& n : report.notes) std::cout << "tipgroups: note: " << n << "\n";
-    std::cout << tipgroups::figures(report);
+    if (!report.tipspergroup.empty()) std::cout << tipgroups::figures(report);
     for (const std::string& e : errors) std::cerr << "tipgroups: " << e << "\n";
     return errors.empty() ? 0 : 1;
   }
