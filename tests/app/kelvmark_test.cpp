@@ -98,6 +98,19 @@ TEST(Kelvmark, NoteWindowShowsItsTextsAndGivesTheScreenBack) {
   EXPECT_TRUE(vc.scriptdone());
 }
 
+// The note window's field discards what was typed before it appeared, also keys still
+// waiting in the terminal; a burst typed at the bar afterwards works as usual.
+TEST(Kelvmark, KeysTypedBeforeTheNoteWindowAppearsAreDiscarded) {
+  VirtualConsole vc;
+  vc.type("h").type("a").typeahead("x").ticks(1).check([] {
+    EXPECT_EQ(text(9, 16, 19), "Allgemeiner Hinweis");
+    EXPECT_EQ(at(1, 1).ch, '!');
+  });
+  vc.key(key::Enter).bytes("ep");
+  EXPECT_EQ(runkelvmark(vc), 0);
+  EXPECT_TRUE(vc.scriptdone());
+}
+
 TEST(Kelvmark, FarbenSwitchesPalettesAndKeepsItsPullDownOpen) {
   struct Case {
     int adapter;
