@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "console/keymap.h"
+
 namespace console {
 
 namespace {
@@ -39,6 +41,7 @@ struct State {
   // Mouse driver.
   bool mouse = false;
   bool mouseshown = false;
+  bool mouseknown = false;  // a report has told where the pointer is
   uint8_t mouseand = 0xFF;
   uint8_t mousexor = 0xF7;
   uint8_t mousechar = 0;
@@ -98,12 +101,20 @@ void deliver() {
       case Event::Key:
         keyappend(ev.key, ev.shift);
         break;
+      case Event::MouseWheel:
+        if (!s.mouse) break;
+        s.mx = clamp((ev.col - 1) * 8, s.xmin, s.xmax);
+        s.my = clamp((ev.row - 1) * 8, s.ymin, s.ymax);
+        s.mouseknown = true;
+        keyappend(ev.button == 0 ? key::WheelUp : key::WheelDown);
+        break;
       case Event::MouseMove:
       case Event::MousePress:
       case Event::MouseRelease: {
         if (!s.mouse) break;
         s.mx = clamp((ev.col - 1) * 8, s.xmin, s.xmax);
         s.my = clamp((ev.row - 1) * 8, s.ymin, s.ymax);
+        s.mouseknown = true;
         if (ev.button > 2) break;
         Button& b = s.buttons[ev.button];
         if (ev.kind == Event::MousePress) {
@@ -128,7 +139,8 @@ Frame frame() {
   f.cursorrow = s.row;
   f.cursorcol = s.col;
   f.cursorvisible = s.cursorvisible;
-  f.mousevisible = s.mouse && s.mouseshown;
+  // Until a report has come the pointer could be anywhere: no cell is marked.
+  f.mousevisible = s.mouse && s.mouseshown && s.mouseknown;
   f.mouserow = s.my / 8 + 1;
   f.mousecol = s.mx / 8 + 1;
   f.mouseand = s.mouseand;
@@ -281,6 +293,16 @@ void pumpevents() {
   deliver();
 }
 
+void takeinput() {
+  // The platform hands over what it holds in portions (one button change at a time, one
+  // read of the terminal at a time); a flood that never ends is cut off after a while.
+  for (int round = 0; round < 256; ++round) {
+    platform().poll(st().events);
+    if (st().events.empty()) return;
+    deliver();
+  }
+}
+
 // ---- Keyboard queue ----
 
 bool keypending() {
@@ -334,6 +356,7 @@ bool mousereset() {
   State& s = st();
   s.mouse = s.platform->mousepresent();
   s.mouseshown = false;
+  s.mouseknown = false;
   s.mousechar = 0;
   for (Button& b : s.buttons) b = Button{};
   s.platform->mousereporting(s.mouse);

@@ -61,6 +61,9 @@ void delay(double seconds);  // 0..86400, else error 5; keys typed meanwhile sta
 // the mouse driver; pumpevents takes in what is there without blocking.
 void waitevent(uint32_t deadline = kNoDeadline);
 void pumpevents();
+// Takes in everything the platform holds now (keys typed, reports received), without
+// blocking: before typed-ahead keys are discarded, so that none escapes the discard.
+void takeinput();
 
 // ---- The keyboard queue (as the PC keeps it: at most 15 pending keys) ---------------------------
 

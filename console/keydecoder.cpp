@@ -344,11 +344,7 @@ void KeyDecoder::dispatchss3(uint8_t final, std::vector<Event>& out) {
     named(k, mods | kCtrl, out);
   } else if (final == 'M') {
     named(Named::Enter, mods, out);  // keypad Enter
-  } else if (final >= 'j' && final <= 'y') {
-    // The keypad in application mode: * + , - . / 0-9.
-    static constexpr char kPad[] = "*+,-./0123456789";
-    character(static_cast<uint8_t>(kPad[final - 'j']), mods, out);
-  } else if (final == 'X') {
+  } else if (!keypad(final, mods, out) && final == 'X') {
     character('=', mods, out);
   }
 }
@@ -364,9 +360,20 @@ void KeyDecoder::x10(std::vector<Event>& out) {
 
 void KeyDecoder::mouse(int cb, int col, int row, bool release, bool sgr, std::vector<Event>& out) {
   if (col < 1 || row < 1) return;  // malformed
-  if (cb & (64 | 128)) return;     // wheel and extra buttons
+  if (cb & 128) return;            // extra buttons
   bool motion = cb & 32;
   int btn = cb & 3;
+  if (cb & 64) {
+    // The wheel: 64 up, 65 down, one report a notch. 66 and 67 (sideways) have no use.
+    if (motion || release || btn > 1) return;
+    Event ev;
+    ev.kind = Event::MouseWheel;
+    ev.button = static_cast<uint8_t>(btn);
+    ev.row = row;
+    ev.col = col;
+    out.push_back(ev);
+    return;
+  }
   // Terminal order left, middle, right; ours left, right, middle.
   static constexpr uint8_t kButton[3] = {0, 2, 1};
   Event ev;

@@ -30,6 +30,10 @@ inline constexpr uint16_t AltF1 = 0x6800;
 inline constexpr uint16_t CtrlU = 0x1615;
 inline constexpr uint16_t CtrlY = 0x1519;
 inline constexpr uint16_t Mouse = 0x0100;  // the click key of menus and the viewer's text
+// One notch of the mouse wheel. The PC keyboard has no such keys; these scan codes are free
+// on it, so every key loop that has no use for the wheel ignores them.
+inline constexpr uint16_t WheelUp = 0xF500;
+inline constexpr uint16_t WheelDown = 0xF600;
 }  // namespace key
 
 namespace shiftflag {

@@ -13,11 +13,11 @@ namespace console {
 
 // One decoded input event.
 struct Event {
-  enum Kind : uint8_t { Key, MouseMove, MousePress, MouseRelease };
+  enum Kind : uint8_t { Key, MouseMove, MousePress, MouseRelease, MouseWheel };
   Kind kind = Key;
   uint16_t key = 0;    // Key: PC key code, scan code * 256 + character code
   uint8_t shift = 0;   // Key: PC shift flags (bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt)
-  uint8_t button = 0;  // mouse: 0 left, 1 right, 2 middle
+  uint8_t button = 0;  // mouse: 0 left, 1 right, 2 middle; wheel: 0 up, 1 down (one notch)
   int row = 1;         // mouse: cell, 1-based, may lie outside the 80 x 25 page
   int col = 1;
 };

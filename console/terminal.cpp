@@ -25,11 +25,17 @@ constexpr const char kAltScreenOff[] = "\x1b[?1049l";
 constexpr const char kWrapOff[] = "\x1b[?7l";
 constexpr const char kWrapOn[] = "\x1b[?7h";
 constexpr const char kCursorOn[] = "\x1b[?25h";
-constexpr const char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
-constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1002l";
+// The keypad in application mode, so that its keys can be told from the top row's.
+constexpr const char kKeypadOn[] = "\x1b=";
+constexpr const char kKeypadOff[] = "\x1b>";
+// Every motion is reported (1003), with button events (1002) for terminals that have no
+// motion reports, in SGR form (1006).
+constexpr const char kMouseOn[] = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
 constexpr const char kNormal[] = "\x1b[0m";
 // Everything at once, for the emergency restore.
-constexpr const char kRestoreAll[] = "\x1b[?1006l\x1b[?1002l\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr const char kRestoreAll[] =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[0m\x1b>\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 constexpr uint64_t kTickNumer = 1193182;            // ticks per 65536 seconds
 constexpr uint64_t kTickDenom = 65536000000000ull;  // 65536 s in nanoseconds
@@ -174,7 +180,9 @@ void Terminal::enter() {
   undo_.push_back({false, kAltScreenOff});
   on += kWrapOff;
   undo_.push_back({false, kWrapOn});
+  on += kKeypadOn;
   undo_.push_back({false, kCursorOn});
+  undo_.push_back({false, kKeypadOff});
   undo_.push_back({false, kNormal});
   if (mouseon_) {
     on += kMouseOn;

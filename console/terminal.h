@@ -1,5 +1,6 @@
 // The real platform: the controlling terminal. Raw mode, the alternate screen with
-// autowrap off, mouse reporting (1002 button events with 1006 SGR reports), the 80 x 25
+// autowrap off, the keypad in application mode, mouse reporting (1003 every motion, 1002
+// button events where there is no motion, with 1006 SGR reports), the 80 x 25
 // page at the top left; every mode is put back on every way out.
 #pragma once
 

@@ -219,6 +219,28 @@ bool letterkey(uint8_t f, Named& k) {
   }
 }
 
+bool keypad(uint8_t final, int mods, std::vector<Event>& out) {
+  struct Pad {
+    uint8_t ch, scan;
+  };
+  // j .. y: * + , - . / 0 1 2 3 4 5 6 7 8 9. The comma (a keypad key only on VT terminals)
+  // is the decimal key of a German keypad; the slash has the enhanced keyboard's scan E0.
+  static constexpr Pad kPad[] = {
+      {'*', 0x37}, {'+', 0x4E}, {',', 0x53}, {'-', 0x4A}, {'.', 0x53}, {'/', 0xE0},
+      {'0', 0x52}, {'1', 0x4F}, {'2', 0x50}, {'3', 0x51}, {'4', 0x4B}, {'5', 0x4C},
+      {'6', 0x4D}, {'7', 0x47}, {'8', 0x48}, {'9', 0x49},
+  };
+  if (final < 'j' || final > 'y') return false;
+  const Pad& p = kPad[final - 'j'];
+  if (mods & (kAlt | kMeta | kCtrl)) {
+    // With a modifier the key is what the same character typed with it gives.
+    character(p.ch, mods, out);
+  } else {
+    push(out, static_cast<uint16_t>(p.scan << 8 | p.ch), mods);
+  }
+  return true;
+}
+
 // rxvt: lower-case finals are the cursor keys with Shift (CSI) or Ctrl (SS3).
 bool rxvtarrow(uint8_t f, Named& k) {
   switch (f) {

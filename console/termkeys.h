@@ -56,4 +56,9 @@ bool rxvtshiftf(int n, Named& k);
 bool letterkey(uint8_t final, Named& k);
 bool rxvtarrow(uint8_t final, Named& k);
 
+// The keypad in application mode (SS3 j .. y: * + , - . / 0-9) as the PC keyboard gives
+// its keys with NumLock on: the character with the key's own scan code (keypad 8 is
+// 0x4838, not the 8 of the top row). False for another final.
+bool keypad(uint8_t final, int mods, std::vector<Event>& out);
+
 }  // namespace console::termkeys

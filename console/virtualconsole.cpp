@@ -31,6 +31,14 @@ VirtualConsole& VirtualConsole::type(std::string_view cp437) {
   return *this;
 }
 
+VirtualConsole& VirtualConsole::typeahead(std::string_view cp437) {
+  for (char c : cp437) {
+    key(charkey(static_cast<uint8_t>(c)));
+    script_.back().early = true;
+  }
+  return *this;
+}
+
 VirtualConsole& VirtualConsole::bytes(std::string_view terminal) {
   script_.push_back(Step{Step::Bytes, {}, std::string(terminal), 0, {}});
   return *this;
@@ -129,7 +137,12 @@ void VirtualConsole::wait(uint32_t, std::vector<Event>& out) {
   }
 }
 
-void VirtualConsole::poll(std::vector<Event>&) {}
+void VirtualConsole::poll(std::vector<Event>& out) {
+  while (!script_.empty() && script_.front().early) {
+    out.push_back(script_.front().event);
+    script_.pop_front();
+  }
+}
 
 void VirtualConsole::sleepuntil(uint32_t deadline, std::vector<Event>&) {
   runchecks();

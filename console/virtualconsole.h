@@ -26,7 +26,10 @@ class VirtualConsole : public Platform {
   // ---- The script (each call appends one step; all return *this to chain) ----
   VirtualConsole& key(uint16_t code, uint8_t shift = 0);
   VirtualConsole& keys(std::initializer_list<uint16_t> codes);
-  VirtualConsole& type(std::string_view cp437);      // each byte as its key (console::charkey)
+  VirtualConsole& type(std::string_view cp437);  // each byte as its key (console::charkey)
+  // Keys that already lie in the terminal's input buffer: a wait hands them over one by
+  // one as usual, and taking in what the terminal holds (console::takeinput) takes them all.
+  VirtualConsole& typeahead(std::string_view cp437);
   VirtualConsole& bytes(std::string_view terminal);  // raw terminal input through the decoder
   VirtualConsole& move(int row, int col);            // the mouse to a cell
   VirtualConsole& press(int row, int col, int button = 0);
@@ -71,6 +74,7 @@ class VirtualConsole : public Platform {
     std::string bytes;
     uint32_t n = 0;
     std::function<void()> fn;
+    bool early = false;  // already received: a poll takes it in
   };
   void runchecks();
 

@@ -22,8 +22,11 @@ int helpfind(Match mode, const FindPrompt& at) {
   {
     std::string text(kSearchLength, ' ');
     uint16_t ended = 0;
+    // The keys typed behind the key that opened the prompt are the search text.
+    screen::Typeahead ahead = screen::Typeahead::keep;
     do {
-      screen::inputfield(at.row, fieldcol, text);
+      screen::inputfield(at.row, fieldcol, text, ahead);
+      ahead = screen::Typeahead::discard;
       ended = screen::lastkey();
     } while (ended != 27 && ended != 13);
 

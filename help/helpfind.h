@@ -29,7 +29,8 @@ struct FindPrompt {
 };
 
 // Runs one search. In prefix mode the caller has made the typed key pending again
-// (unreadkey), so that it becomes the field's first character. Returns the number of the
+// (unreadkey), so that it becomes the field's first character; keys typed behind the key
+// that opened the prompt are not discarded but go into the field. Returns the number of the
 // first matching entry, or -1 after Esc or when nothing matches. The prompt's 39 cells get
 // back the character and colour of the frame cell left of them in any case.
 int helpfind(Match mode, const FindPrompt& at);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "console/console.h"
+#include "console/keymap.h"
 #include "help/helpfile.h"
 #include "help/helpfind.h"
 #include "screen/keyboard.h"
@@ -29,7 +30,8 @@ constexpr int kStartScheme = 3;
 constexpr int kTop = kViewTop;
 constexpr int kHeight = kViewHeight;
 constexpr int kPage = kViewPage;
-constexpr int kAreas = 8;  // close box, three buttons, the scroll bar's three, text area
+constexpr int kAreas = 8;       // close box, three buttons, the scroll bar's three, text area
+constexpr int kWheelLines = 3;  // lines a notch of the mouse wheel scrolls
 
 // Scan codes of the keys the viewer knows.
 enum Scan : uint8_t {
@@ -319,6 +321,12 @@ Outcome keyloop(View& v) {
         if (clicklink(v, &out)) return out;
         break;
       }
+      case console::key::WheelUp >> 8:
+        scroll(v, -kWheelLines);
+        break;
+      case console::key::WheelDown >> 8:
+        scroll(v, kWheelLines);
+        break;
       default:
         break;
     }

@@ -103,8 +103,11 @@ bool editkey(Field& f, uint16_t key, const std::string& backup) {
 }
 
 // Makes End the only pending key; a key just put back with unreadkey stays behind it.
-void discardtypeahead() {
-  if (unreadwaiting()) {
+// Keys that are kept stay behind End.
+void starttypeahead(Typeahead ahead) {
+  if (ahead == Typeahead::keep) {
+    injectkeys({console::key::End});
+  } else if (unreadwaiting()) {
     stuffkeys({console::key::End, console::keypeek()});
   } else {
     stuffkeys({console::key::End});
@@ -113,13 +116,13 @@ void discardtypeahead() {
 
 }  // namespace
 
-uint16_t inputfield(int row, int col, std::string& text) {
+uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
   // Every caller passes at least one character; an empty field has nothing to edit.
   if (text.empty()) return console::key::Esc;
   Field f{row & 0xFF, col & 0xFF, text, static_cast<int>(text.size())};
   const bool mouse = mousebuild();
 
-  discardtypeahead();
+  starttypeahead(ahead);
   int countdown = 3;
   const int areas = areacount();
   console::cursor(1);
@@ -164,8 +167,9 @@ uint16_t inputfield(int row, int col, std::string& text) {
       if (ch == 0) continue;  // a key without a character that edits nothing
     }
     store(f, ch);
-    // A character as the first key pressed replaces the old text.
-    if (countdown == 1) stuffkeys({console::key::CtrlY, ch});
+    // A character as the first key pressed replaces the old text: the field is cleared and
+    // the character stored again, ahead of the keys typed behind it.
+    if (countdown == 1) injectkeys({console::key::CtrlY, ch});
   }
 
   if (mouse) setareas(areas);

@@ -33,6 +33,7 @@ uint16_t waitkey(uint8_t* shift) {
 
 void stuffkeys(const uint16_t* keys, int count) {
   st().unread = false;
+  console::takeinput();
   console::keyclear();
   if (count > console::kQueueSize) count = console::kQueueSize;
   for (int i = 0; i < count; ++i) console::keyappend(keys[i]);
@@ -40,6 +41,18 @@ void stuffkeys(const uint16_t* keys, int count) {
 
 void stuffkeys(std::initializer_list<uint16_t> keys) {
   stuffkeys(keys.begin(), static_cast<int>(keys.size()));
+}
+
+// Prepending from the last key to the first leaves them in order at the front; a full queue
+// loses its last key each time.
+void injectkeys(const uint16_t* keys, int count) {
+  st().unread = false;
+  if (count > console::kQueueSize) count = console::kQueueSize;
+  for (int i = count - 1; i >= 0; --i) console::keyprepend(keys[i]);
+}
+
+void injectkeys(std::initializer_list<uint16_t> keys) {
+  injectkeys(keys.begin(), static_cast<int>(keys.size()));
 }
 
 // Before any key has been read the result is 0.
@@ -58,6 +71,7 @@ void unreadkey() {
 
 void flushkeys() {
   st().unread = false;
+  console::takeinput();
   console::keyclear();
 }
 

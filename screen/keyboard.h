@@ -8,10 +8,21 @@
 namespace screen {
 
 uint16_t waitkey(uint8_t* shift = nullptr);
+
+// Makes these the only pending keys: what was typed ahead is thrown away (at most 15 are
+// kept). Only for the places that mean to discard typed-ahead keys.
 void stuffkeys(const uint16_t* keys, int count);
 void stuffkeys(std::initializer_list<uint16_t> keys);
+
+// Puts keys of the program's own (a hotkey's Enter, a click's key, the input field's
+// replay) in front of the pending keys, in order; the keys typed ahead stay pending behind
+// them. The queue keeps 15: what no longer fits is dropped from the end of the queue.
+void injectkeys(const uint16_t* keys, int count);
+void injectkeys(std::initializer_list<uint16_t> keys);
 uint16_t lastkey();
 void unreadkey();
+
+// Discards the pending keys, also those the terminal has received but not yet handed over.
 void flushkeys();
 
 // True while the key put back by unreadkey is the first pending key, until a key is read

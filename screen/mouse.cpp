@@ -133,7 +133,7 @@ bool repeatkey(uint16_t key) {
   }
   s.lasttime = tick16();
   s.lastkey = key;
-  stuffkeys({key});
+  injectkeys({key});
   return true;
 }
 
@@ -154,7 +154,7 @@ bool hittest(int n) {
   if (!contains(a, row, col)) return false;
   if (a.key == 0) {
     drag(hit);
-    stuffkeys({0});
+    injectkeys({0});
     s.lastkey = 0;
     return true;
   }

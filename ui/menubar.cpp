@@ -213,7 +213,7 @@ void menubar(std::string_view title, std::string& def, int spacing) {
         if (open) {
           pending = true;
         } else {
-          screen::stuffkeys({Enter});
+          screen::injectkeys({Enter});
         }
       }
     }

@@ -132,12 +132,14 @@ void hotkey(Pulldown& p, uint8_t ch) {
   if (i == 0 && ch >= 'A') i = findkey(p, static_cast<uint8_t>(ch <= 0x60 ? ch + 32 : ch - 32));
   if (i == 0) return;
   select(p, i);
-  screen::stuffkeys({console::key::Enter});
+  screen::injectkeys({console::key::Enter});
 }
 
 // The mouse below the bar: the selection follows the pointer over the pickable items while
 // the left button is held (also across separators), and a release over a pickable item
-// picks it.
+// picks it. After a release over a separator the pointer's moves go on: onto a pickable
+// item picks it, off the item lines ends the handling; so does a key, which the key loop
+// then reads.
 void mousehandling(Pulldown& p) {
   bool dragged = false;
   while (true) {
@@ -153,9 +155,10 @@ void mousehandling(Pulldown& p) {
       dragged = true;
     } else {
       select(p, i);
-      screen::stuffkeys({console::key::Enter});
+      screen::injectkeys({console::key::Enter});
       return;
     }
+    if (console::keypending()) return;
     screen::mouseon();
     console::waitevent();
   }
@@ -202,9 +205,9 @@ uint16_t keyloop(Pulldown& p, int areas) {
       } else {
         mousehandling(p);
       }
-    } else if (scan == 0x48) {
+    } else if (scan == 0x48 || key == console::key::WheelUp) {
       move(p, -1);
-    } else if (scan == 0x50) {
+    } else if (scan == 0x50 || key == console::key::WheelDown) {
       move(p, +1);
     } else if (scan == 0x49 && p.table.count > 0) {
       select(p, settle(p, 1, +1, p.selection));

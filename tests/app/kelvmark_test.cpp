@@ -5,6 +5,7 @@
 #include "app/mainmenu.h"
 #include "console/keymap.h"
 #include "kelvmarkrun.h"
+#include "ui/popup.h"
 #include "ui/windows.h"
 
 namespace app::test {
@@ -95,6 +96,37 @@ TEST(Kelvmark, NoteWindowShowsItsTextsAndGivesTheScreenBack) {
     EXPECT_TRUE(console::page() == before);  // all 2000 cells as before the window
   });
   EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
+  EXPECT_TRUE(vc.scriptdone());
+}
+
+// The note window's field discards what was typed before it appeared, also keys still
+// waiting in the terminal; a burst typed at the bar afterwards works as usual.
+TEST(Kelvmark, KeysTypedBeforeTheNoteWindowAppearsAreDiscarded) {
+  VirtualConsole vc;
+  vc.type("h").type("a").typeahead("x").ticks(1).check([] {
+    EXPECT_EQ(text(9, 16, 19), "Allgemeiner Hinweis");
+    EXPECT_EQ(at(1, 1).ch, '!');
+  });
+  vc.key(key::Enter).bytes("ep");
+  EXPECT_EQ(runkelvmark(vc), 0);
+  EXPECT_TRUE(vc.scriptdone());
+}
+
+// The wheel has no use at the bar nor in the note window's field: nothing changes.
+TEST(Kelvmark, TheWheelDoesNothingAtTheBarAndInTheNoteWindow) {
+  VirtualConsole vc;
+  console::Page before{};
+  vc.check([&] { before = console::page(); });
+  vc.bytes("\x1b[<65;10;10M\x1b[<64;10;10M\x1b[<65;1;1M").check([&] {
+    EXPECT_TRUE(console::page() == before);
+    EXPECT_EQ(ui::popupdepth(), 0);
+  });
+  vc.type("h").type("a").bytes("\x1b[<65;1;1M\x1b[<64;1;1M").check([] {
+    EXPECT_EQ(at(1, 1).ch, '!');
+    EXPECT_EQ(console::cursorcol(), 1);
+  });
+  vc.key(key::Enter).type("e").type("p");
+  EXPECT_EQ(runkelvmark(vc), 0);
   EXPECT_TRUE(vc.scriptdone());
 }
 

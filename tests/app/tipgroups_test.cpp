@@ -38,6 +38,28 @@ void showscontents(const std::string& disk) {
   EXPECT_TRUE(statusrow(kHelpKeys));
 }
 
+// Keys typed in one burst, as a terminal delivers a paste or a fast typist: the hotkeys'
+// own Enter keys go in front of the keys still pending, so every key does its part.
+TEST_F(TipGroups, KeysTypedInOneBurstAllReachTheMenus) {
+  VirtualConsole vc;
+  vc.bytes("te").check([] { showscontents("KELVE.HLP"); });
+  vc.key(key::Esc).bytes("ep");
+  EXPECT_EQ(runkelvmark(vc), 0);  // ENDE, Programm beenden
+  EXPECT_TRUE(vc.scriptdone());
+}
+
+// The viewer discards what was typed before it appeared, also keys that still wait in the
+// terminal when it starts.
+TEST_F(TipGroups, KeysTypedBeforeTheViewerAppearsAreDiscarded) {
+  VirtualConsole vc;
+  vc.type("t").type("e").typeahead("k").ticks(1).check([] {
+    showscontents("KELVE.HLP");
+    EXPECT_EQ(text(21, 5, 9), std::string(9, '\xCD'));  // no prompt in the bottom frame line
+  });
+  EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
+  EXPECT_TRUE(vc.scriptdone());
+}
+
 TEST_F(TipGroups, EveryPickOpensItsHelpFileAtTheTableOfContents) {
   struct Case {
     const char* menu;  // the menu's hotkey

@@ -215,7 +215,9 @@ TEST(KeyDecoder, MalformedAndUnknownSequencesAreDroppedWhole) {
       {"unfinished at the timeout", "\x1b[1;5", {}},
       {"endless parameters", "\x1b[" + std::string(500, '1') + "Aq", {keyev(0x1071)}},
       {"broken X10 report", "\x1b[M\x01q", {keyev(0x1E01, C), keyev(0x1071)}},
-      {"wheel", "\x1b[<64;10;5M\x1b[<65;10;5M", {}},
+      {"sideways wheel", "\x1b[<66;10;5M\x1b[<67;10;5M", {}},
+      {"wheel with motion", "\x1b[<96;10;5M", {}},
+      {"extra buttons", "\x1b[<128;10;5M\x1b[<129;10;5m", {}},
       {"SGR mouse without row", "\x1b[<0;10Mq", {keyev(0x1071)}},
   });
 }
@@ -240,6 +242,46 @@ TEST(KeyDecoder, MouseReports) {
        {mouseev(E::MousePress, 1, 1, 1), mouseev(E::MouseRelease, 1, 1, 1)}},
       {"X10 high coordinates", "\x1b[M\x20\xff\xff", {mouseev(E::MousePress, 223, 223, 0)}},
       {"urxvt press", "\x1b[32;10;5M", {mouseev(E::MousePress, 5, 10, 0)}},
+      {"SGR motion without a button",
+       "\x1b[<35;40;12M\x1b[<35;41;13M",
+       {mouseev(E::MouseMove, 12, 40, 0), mouseev(E::MouseMove, 13, 41, 0)}},
+      {"SGR motion with Shift held", "\x1b[<39;2;3M", {mouseev(E::MouseMove, 3, 2, 0)}},
+      {"X10 motion without a button", "\x1b[M\x43\x48\x2c", {mouseev(E::MouseMove, 12, 40, 0)}},
+      {"SGR wheel up and down",
+       "\x1b[<64;10;5M\x1b[<65;11;6M",
+       {mouseev(E::MouseWheel, 5, 10, 0), mouseev(E::MouseWheel, 6, 11, 1)}},
+      {"SGR wheel with Ctrl", "\x1b[<80;10;5M", {mouseev(E::MouseWheel, 5, 10, 0)}},
+      {"X10 wheel down", "\x1b[M\x61\x2a\x25", {mouseev(E::MouseWheel, 5, 10, 1)}},
+      {"urxvt wheel up", "\x1b[96;10;5M", {mouseev(E::MouseWheel, 5, 10, 0)}},
+  });
+}
+
+// The keypad in application mode: its keys as the PC gives them with NumLock on, the
+// character with the keypad's own scan code.
+TEST(KeyDecoder, KeypadInApplicationMode) {
+  runcases({
+      {"keypad 0", "\x1bOp", {keyev(0x5230)}},
+      {"keypad 1", "\x1bOq", {keyev(0x4F31)}},
+      {"keypad 2", "\x1bOr", {keyev(0x5032)}},
+      {"keypad 3", "\x1bOs", {keyev(0x5133)}},
+      {"keypad 4", "\x1bOt", {keyev(0x4B34)}},
+      {"keypad 5", "\x1bOu", {keyev(0x4C35)}},
+      {"keypad 6", "\x1bOv", {keyev(0x4D36)}},
+      {"keypad 7", "\x1bOw", {keyev(0x4737)}},
+      {"keypad 8", "\x1bOx", {keyev(0x4838)}},
+      {"keypad 9", "\x1bOy", {keyev(0x4939)}},
+      {"keypad *", "\x1bOj", {keyev(0x372A)}},
+      {"keypad +", "\x1bOk", {keyev(0x4E2B)}},
+      {"keypad ,", "\x1bOl", {keyev(0x532C)}},
+      {"keypad -", "\x1bOm", {keyev(0x4A2D)}},
+      {"keypad .", "\x1bOn", {keyev(0x532E)}},
+      {"keypad /", "\x1bOo", {keyev(0xE02F)}},
+      {"keypad Enter", "\x1bOM", {keyev(key::Enter)}},
+      {"keypad =", "\x1bOX", {keyev(charkey('='))}},
+      {"keypad 8 with Shift", "\x1bO2x", {keyev(0x4838, S)}},
+      {"keypad 8 with Alt", "\x1bO3x", {keyev(0x7F00, A)}},
+      {"keypad 8 after ESC", "\x1b\x1bOx", {keyev(0x7F00, A)}},
+      {"keypad 2 then the 2 of the top row", "\x1bOr2", {keyev(0x5032), keyev(charkey('2'))}},
   });
 }
 

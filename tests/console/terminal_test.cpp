@@ -144,6 +144,8 @@ TEST(Terminal, EndSignalsRestoreTheTerminalAndEndWithTheSignal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_NE(c.output.find("\x1b[?1002l"), std::string::npos) << sig;
+    EXPECT_NE(c.output.find("\x1b[?1003l"), std::string::npos) << sig;
+    EXPECT_NE(c.output.find("\x1b>"), std::string::npos) << sig;
     EXPECT_NE(c.output.rfind(kRestoreEnd), std::string::npos) << sig;
     EXPECT_TRUE(c.cooked()) << sig;
   }
@@ -182,6 +184,7 @@ TEST(Terminal, CrashRestoresTheTerminalAndDiesOfTheSignal) {
     ASSERT_TRUE(WIFSIGNALED(status)) << sig << " status " << status;
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_NE(c.output.find("\x1b[?25h\x1b[?7h\x1b[?1049l"), std::string::npos) << sig;
+    EXPECT_NE(c.output.find("\x1b[?1003l"), std::string::npos) << sig;
     EXPECT_TRUE(c.cooked()) << sig;
   }
 }
@@ -224,6 +227,30 @@ TEST(Terminal, PressAndReleaseInOneReadReachTheProgramApart) {
   int status = c.finish();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Every motion is asked for (and button events for terminals without it), with SGR reports
+// and the keypad in application mode; at the end all of it is off again, after the page.
+TEST(Terminal, AsksForMotionReportsAndTheKeypadAndTurnsThemOffAtTheEnd) {
+  Child c;
+  spawn(c, [] {
+    mousereset();
+    waitevent(ticks() + 1);
+  });
+  int status = c.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  size_t on = c.output.find("\x1b[?1002h\x1b[?1003h\x1b[?1006h");
+  size_t off = c.output.rfind("\x1b[?1006l\x1b[?1003l\x1b[?1002l");
+  ASSERT_NE(on, std::string::npos) << c.output;
+  ASSERT_NE(off, std::string::npos) << c.output;
+  EXPECT_LT(on, off);
+  size_t keypad = c.output.find("\x1b=");
+  size_t keypadoff = c.output.rfind("\x1b>");
+  ASSERT_NE(keypad, std::string::npos);
+  ASSERT_NE(keypadoff, std::string::npos);
+  EXPECT_LT(keypad, keypadoff);
+  EXPECT_GT(keypadoff, off);
 }
 
 TEST(Terminal, WithoutATerminalItSaysSoAndEnds) {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the screen test in tmux at 80 x 25 in each colour mode, reads the pane back with its
 # colours and lets the screen test compare every cell with what it drew; then a key goes in
-# and its code must show up. Exit 77 (skipped) without tmux.
+# and its code must show up, and a mouse motion must mark its cell. Exit 77 (skipped)
+# without tmux.
 set -u
 screentest=$1
 
@@ -41,6 +42,13 @@ for mode in ansi vga; do
   tm send-keys -t e2e C-Left
   if capturecheck "$work/key.txt" "Strg+Pfeil links" 7300 04; then
     echo "Taste Strg+Links stimmt"
+  else
+    status=1
+  fi
+  # A motion report without a button: the mouse cursor marks that cell, and only that one.
+  tm send-keys -t e2e -l "$(printf '\033[<35;40;12M')"
+  if capturecheck "$work/move.txt" "Zeile 12, Spalte 40" 7300 04 12 40; then
+    echo "Mauszeiger folgt der Bewegung"
   else
     status=1
   fi

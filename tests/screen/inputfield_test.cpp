@@ -162,6 +162,54 @@ TEST(Inputfield, AKeyPutBackWithUnreadkeyIsTheFirstKeyRead) {
   }
 }
 
+// Keys typed in one burst once the field shows: the first replaces the old text and all
+// the others follow it.
+TEST(Inputfield, ABurstTypedIntoTheFieldIsKeptWhole) {
+  struct Case {
+    const char* burst;
+    std::string text, want;
+  } cases[] = {
+      {"MYFOLDER\r", "KELVMARK", "MYFOLDER"},
+      {"TIPS\r", "KELVMARK", "TIPS    "},
+      {"milch\r", std::string(30, ' '), "milch" + std::string(25, ' ')},
+      {"D\r", "C", "D"},
+  };
+  for (const Case& c : cases) {
+    for (bool mouse : {true, false}) {
+      console::VirtualConsole vc;
+      vc.bytes(c.burst);
+      Outcome o = runfield(vc, c.text, mouse);
+      EXPECT_EQ(o.key, Enter) << c.burst << mouse;
+      EXPECT_EQ(o.text, c.want) << c.burst << mouse;
+    }
+  }
+}
+
+// A key typed while the program started (still in the terminal's input buffer when the
+// field appears) is discarded with the rest: it does not become the field's first key.
+TEST(Inputfield, KeysWaitingInTheTerminalWhenTheFieldStartsAreDiscarded) {
+  for (bool mouse : {true, false}) {
+    console::VirtualConsole vc;
+    vc.typeahead("D").key(Enter);
+    Outcome o = runfield(vc, "C", mouse);
+    EXPECT_EQ(o.text, "C") << mouse;
+    EXPECT_TRUE(vc.scriptdone()) << mouse;
+  }
+}
+
+TEST(Inputfield, AFieldThatKeepsTheTypedAheadKeysReadsThemFirst) {
+  console::VirtualConsole vc;
+  vc.key(Enter);
+  std::string text = "abc";
+  console::run(vc, [&] {
+    scrinit();
+    putat(kRow, kCol, "   ", kAttr);
+    for (char c : std::string("xy")) console::keyappend(ch(c));
+    inputfield(kRow, kCol, text, Typeahead::keep);
+  });
+  EXPECT_EQ(text, "xy ");
+}
+
 TEST(Inputfield, ALeftClickInTheFieldMovesTheCursor) {
   console::VirtualConsole vc;
   vc.press(kRow, kCol + 3).release(kRow, kCol + 3).press(kRow + 1, kCol + 1);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -83,6 +86,89 @@ TEST(Keyboard, FlushkeysDiscardsPendingKeys) {
     flushkeys();
     EXPECT_EQ(waitkey(), Esc);  // only what arrives later
   });
+}
+
+// What a queue holds, first key first.
+std::vector<uint16_t> pending() {
+  std::vector<uint16_t> keys;
+  while (console::keypending()) keys.push_back(console::keyremove());
+  return keys;
+}
+
+uint16_t letter(int i) {
+  return static_cast<uint16_t>(0x1E61 + i);
+}
+
+TEST(Keyboard, InjectedKeysGoInFrontAndTheTypedKeysStayBehindInOrder) {
+  struct Case {
+    const char* what;
+    int typed;  // keys pending before
+    std::vector<uint16_t> injected;
+    std::vector<uint16_t> want;
+  } cases[] = {
+      {"nothing pending", 0, {Enter}, {Enter}},
+      {"two typed ahead", 2, {Enter}, {Enter, letter(0), letter(1)}},
+      {"two injected", 3, {CtrlY, letter(9)}, {CtrlY, letter(9), letter(0), letter(1), letter(2)}},
+  };
+  for (const Case& c : cases) {
+    console::VirtualConsole vc;
+    console::run(vc, [&] {
+      for (int i = 0; i < c.typed; ++i) console::keyappend(letter(i));
+      injectkeys(c.injected.data(), static_cast<int>(c.injected.size()));
+      EXPECT_EQ(pending(), c.want) << c.what;
+    });
+  }
+}
+
+TEST(Keyboard, AFullQueueLosesItsLastKeysNeverOnesInTheMiddle) {
+  console::VirtualConsole vc;
+  console::run(vc, [] {
+    // 14 typed, 3 injected: the last two typed keys no longer fit.
+    for (int i = 0; i < 14; ++i) console::keyappend(letter(i));
+    injectkeys({Enter, Tab, Esc});
+    std::vector<uint16_t> want = {Enter, Tab, Esc};
+    for (int i = 0; i < 12; ++i) want.push_back(letter(i));
+    EXPECT_EQ(pending(), want);
+    // More than 15 injected: the first 15 of them.
+    std::vector<uint16_t> many(20);
+    for (int i = 0; i < 20; ++i) many[i] = letter(i);
+    console::keyappend(Esc);
+    injectkeys(many.data(), 20);
+    EXPECT_EQ(pending(), std::vector<uint16_t>(many.begin(), many.begin() + 15));
+  });
+}
+
+TEST(Keyboard, ABurstOfTwentyKeysKeepsItsFirstFifteen) {
+  console::VirtualConsole vc;
+  vc.bytes("abcdefghijklmnopqrst");
+  console::run(vc, [] {
+    console::waitevent();
+    std::vector<uint16_t> want;
+    for (char c : std::string("abcdefghijklmno")) want.push_back(console::charkey(c));
+    EXPECT_EQ(pending(), want);
+  });
+}
+
+TEST(Keyboard, DiscardingAlsoTakesWhatTheTerminalHoldsStill) {
+  struct Case {
+    const char* what;
+    std::function<void()> discard;
+  } cases[] = {
+      {"flushkeys", [] { flushkeys(); }},
+      {"stuffkeys", [] { stuffkeys({Tab}); }},
+  };
+  for (const Case& c : cases) {
+    console::VirtualConsole vc;
+    vc.typeahead("ab").key(Esc);
+    std::vector<uint16_t> read;
+    console::run(vc, [&] {
+      c.discard();
+      while (read.empty() || read.back() != Esc) read.push_back(waitkey());
+    });
+    std::vector<uint16_t> want = {Esc};
+    if (std::string_view(c.what) == "stuffkeys") want.insert(want.begin(), Tab);
+    EXPECT_EQ(read, want) << c.what;
+  }
 }
 
 }  // namespace

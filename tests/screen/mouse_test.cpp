@@ -278,6 +278,7 @@ TEST(Mouse, TheCursorShowsOnlyWhileThePollWaits) {
     vc.setadapter(adapterclass);
     console::Frame waiting{}, after{};
     bool mono = false;
+    vc.move(3, 4);  // a report: from now on the pointer's cell is known
     vc.check([&] { waiting = vc.lastframe(); }).key(Esc).check([&] { after = vc.lastframe(); });
     vc.ticks(1);
     console::run(vc, [&] {
@@ -294,6 +295,78 @@ TEST(Mouse, TheCursorShowsOnlyWhileThePollWaits) {
     EXPECT_FALSE(after.mousevisible);
     EXPECT_EQ(waiting.mouseand, mono ? 0x7F : 0xFF);
     EXPECT_EQ(waiting.mousexor, mono ? 0x77 : 0xF7);
+  }
+}
+
+// At start nothing tells where the pointer is: no cell is marked until a report comes; then
+// the marked cell follows the pointer's moves.
+TEST(Mouse, TheCursorWaitsForAReportAndThenFollowsThePointer) {
+  console::VirtualConsole vc;
+  std::vector<console::Frame> frames;
+  auto keep = [&] { frames.push_back(vc.lastframe()); };
+  vc.check(keep).move(12, 40).check(keep).move(13, 41).check(keep);
+  console::run(vc, [] {
+    scrinit();
+    for (;;) {
+      while (!pollinput(0)) {
+      }
+      waitkey();
+    }
+  });
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_FALSE(frames[0].mousevisible);
+  EXPECT_TRUE(frames[1].mousevisible);
+  EXPECT_EQ(frames[1].mouserow, 12);
+  EXPECT_EQ(frames[1].mousecol, 40);
+  EXPECT_TRUE(frames[2].mousevisible);
+  EXPECT_EQ(frames[2].mouserow, 13);
+  EXPECT_EQ(frames[2].mousecol, 41);
+}
+
+TEST(Mouse, MotionWithoutAButtonProducesNoKey) {
+  console::VirtualConsole vc;
+  vc.move(4, 7).move(3, 5).move(20, 20).move(4, 6).type("x");
+  auto keys = keyloop(vc, [] { addarea(3, 5, 2, 4, 'a', 0x1E); });
+  std::vector<Produced> want = {{console::charkey('x'), 0}};
+  EXPECT_EQ(keys, want);
+}
+
+TEST(Mouse, MotionOverAHeldArrowKeepsItsRepeat) {
+  console::VirtualConsole vc;
+  vc.press(3, 80).ticks(7).move(3, 80).ticks(1).move(3, 80).move(3, 80).ticks(1).ticks(1);
+  vc.move(3, 80).release(3, 80).move(3, 80).ticks(5).move(4, 40);
+  auto keys = keyloop(vc, [] {
+    int track = 0;
+    scrollbar(3, 80, 20, 0, &track);
+  });
+  std::vector<Produced> want = {{Up, 0}, {Up, 8}, {Up, 9}, {Up, 10}};
+  EXPECT_EQ(keys, want);
+}
+
+TEST(Mouse, MotionDuringAThumbDragMovesTheThumbCursorOnly) {
+  console::VirtualConsole vc;
+  std::vector<int> rows;
+  auto note = [&] { rows.push_back(vc.lastframe().mouserow); };
+  vc.press(10, 80).move(6, 80).check(note).move(8, 70).check(note).release(12, 80);
+  std::vector<Produced> keys = keyloop(vc, [] {
+    int track = 0;
+    scrollbar(3, 80, 20, 0, &track);
+  });
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].key, 0);
+  EXPECT_EQ(rows, (std::vector<int>{6, 8}));
+}
+
+TEST(Mouse, TheWheelGivesItsKeysOnlyWithAMouse) {
+  for (bool mouse : {true, false}) {
+    console::VirtualConsole vc;
+    vc.setmouse(mouse);
+    vc.bytes("\x1b[<64;10;5M\x1b[<65;10;5M\x1b[<65;11;6M").type("x");
+    auto keys = keyloop(vc, [] {});
+    std::vector<Produced> want = {
+        {WheelUp, 0}, {WheelDown, 0}, {WheelDown, 0}, {console::charkey('x'), 0}};
+    if (!mouse) want = {{console::charkey('x'), 0}};
+    EXPECT_EQ(keys, want) << mouse;
   }
 }
 

@@ -150,6 +150,43 @@ TEST(Popup, ReleasingOverAPickableItemPicksItAndDragsCrossSeparators) {
   }
 }
 
+// After a release over the separator the handling follows the pointer, and a key typed
+// meanwhile ends it so that the pull-down reads the key.
+TEST(Popup, AKeyEndsTheHandlingAfterAReleaseOverTheSeparator) {
+  console::VirtualConsole vc;
+  vc.press(4, 5).move(5, 5).release(5, 5).move(5, 6).key(Esc);
+  PopupEnd end;
+  runmenus(vc, 3, [&] {
+    std::string items = "<A >Eins<- ><B >Zwei<C >Drei";
+    end = popup(3, 2, items);
+  });
+  EXPECT_EQ(end.key, Esc);
+  EXPECT_EQ(end.selection, 1);
+  EXPECT_TRUE(vc.scriptdone());
+}
+
+TEST(Popup, TheWheelMovesTheSelection) {
+  struct Case {
+    const char* wheel;
+    int selection;
+  } cases[] = {
+      {"\x1b[<65;5;6M", 3},                            // down from Eins, past the separator
+      {"\x1b[<65;5;6M\x1b[<65;5;6M\x1b[<65;5;6M", 1},  // round to Eins
+      {"\x1b[<64;40;20M", 4},                          // up from Eins wraps to Drei
+  };
+  for (const Case& c : cases) {
+    console::VirtualConsole vc;
+    vc.bytes(c.wheel).key(Enter);
+    PopupEnd end;
+    runmenus(vc, 3, [&] {
+      std::string items = "<A >Eins<- ><B >Zwei<C >Drei";
+      end = popup(3, 2, items);
+    });
+    EXPECT_EQ(end.key, 0x000D) << c.wheel;
+    EXPECT_EQ(end.selection, c.selection) << c.wheel;
+  }
+}
+
 TEST(Popup, TheSelectionBarFollowsADrag) {
   console::VirtualConsole vc;
   vc.press(4, 5).move(6, 5).check([] {

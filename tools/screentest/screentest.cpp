@@ -1,6 +1,7 @@
 // The screen test: shows all 256 characters and all 256 attributes, names the key codes it
 // reads and follows the mouse; Esc twice ends it. With --check it compares a pane capture
-// of tmux (capture-pane -e -p) cell by cell with the page it draws, for the end-to-end test.
+// of tmux (capture-pane -e -p) cell by cell with the page it draws, for the end-to-end test;
+// with --diff it lists the cells in which two captures differ.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,7 +22,8 @@ using console::kRows;
 using console::Page;
 
 constexpr char kTitle[] = "Bildschirmtest: alle Zeichen und Attribute";
-// The mouse cursor turns the colours of its cell round; it starts in row 1, column 1.
+// The mouse cursor turns the colours of its cell round; it shows once a report has told
+// where the pointer is.
 constexpr uint8_t kMouseAnd = 0xFF, kMouseXor = 0x77;
 
 void put(Page& p, int row, int col, std::string_view text, uint8_t attr) {
@@ -245,23 +247,55 @@ std::vector<std::vector<Seen>> parsecapture(const std::string& text) {
   return rows;
 }
 
-int check(const char* file, const char* keyarg, const char* shiftarg) {
+bool readcapture(const char* file, std::vector<std::vector<Seen>>& rows) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "screentest: %s nicht lesbar\n", file);
-    return 2;
+    return false;
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  auto rows = parsecapture(ss.str());
+  rows = parsecapture(ss.str());
+  return true;
+}
+
+// One line per cell of the 80 x 25 page that differs between the captures:
+// "row col U+glyph fg bg U+glyph fg bg" (colours -1 for the terminal's default).
+int diff(const char* first, const char* second) {
+  std::vector<std::vector<Seen>> a, b;
+  if (!readcapture(first, a) || !readcapture(second, b)) return 2;
+  auto cell = [](const std::vector<std::vector<Seen>>& rows, int r, int c) {
+    bool have =
+        static_cast<size_t>(r - 1) < rows.size() && static_cast<size_t>(c - 1) < rows[r - 1].size();
+    return have ? rows[r - 1][c - 1] : Seen{U'?', -2, -2};
+  };
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      Seen x = cell(a, r, c), y = cell(b, r, c);
+      if (x.glyph == y.glyph && x.fg == y.fg && x.bg == y.bg) continue;
+      std::printf("%d %d U+%04X %d %d U+%04X %d %d\n", r, c, static_cast<unsigned>(x.glyph), x.fg,
+                  x.bg, static_cast<unsigned>(y.glyph), y.fg, y.bg);
+    }
+  }
+  return 0;
+}
+
+// Compares a capture with the page; `mouserow`/`mousecol` name the cell the mouse cursor
+// should mark (none when null).
+int check(const char* file, const char* keyarg, const char* shiftarg, const char* mouserow,
+          const char* mousecol) {
+  std::vector<std::vector<Seen>> rows;
+  if (!readcapture(file, rows)) return 2;
   Page p;
   drawpage(p);
   if (keyarg) {
     drawkey(p, static_cast<uint16_t>(std::stoul(keyarg, nullptr, 16)),
             static_cast<uint8_t>(shiftarg ? std::stoul(shiftarg, nullptr, 16) : 0));
   }
-  Cell& mouse = p[0];
-  mouse.attr = static_cast<uint8_t>((mouse.attr & kMouseAnd) ^ kMouseXor);
+  if (mouserow && mousecol) {
+    Cell& mouse = p[(std::stoi(mouserow) - 1) * kCols + (std::stoi(mousecol) - 1)];
+    mouse.attr = static_cast<uint8_t>((mouse.attr & kMouseAnd) ^ kMouseXor);
+  }
   int bad = 0;
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
@@ -293,7 +327,9 @@ int check(const char* file, const char* keyarg, const char* shiftarg) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::string_view(argv[1]) == "--check") {
-    return check(argv[2], argc >= 4 ? argv[3] : nullptr, argc >= 5 ? argv[4] : nullptr);
+    return check(argv[2], argc >= 4 ? argv[3] : nullptr, argc >= 5 ? argv[4] : nullptr,
+                 argc >= 7 ? argv[5] : nullptr, argc >= 7 ? argv[6] : nullptr);
   }
+  if (argc == 4 && std::string_view(argv[1]) == "--diff") return diff(argv[2], argv[3]);
   return console::runonterminal(program);
 }

@@ -4,8 +4,9 @@
 # a whole installation with Enter three times (files copied, the stand-in started in the new
 # folder in place of the installer, its exit code passed on), a cancel, and an unknown drive
 # and a folder name that cd refuses, which end the installation with their messages on the
-# normal screen. Given the real kelvmark as well, it installs that
-# and sees it run in the new folder. Exit 77 (skipped) without tmux.
+# normal screen; a key typed while install starts is discarded, and a folder name typed in
+# one burst is taken whole. Given the real kelvmark as well, it installs that and sees it
+# run in the new folder. Exit 77 (skipped) without tmux.
 set -u
 install=$1
 kelvmark=${2:-}
@@ -72,6 +73,7 @@ waitcursor 13 40 && tm send-keys -t e2e Enter
 waitcursor 16 53 && tm send-keys -t e2e N
 waitfor "(J/N) N" && tm send-keys -t e2e Enter
 waitfor "ENDE-0" || status=1
+[ "$(tm display -p -t e2e '#{keypad_flag}')" = 0 ] || fail "der Tastenblock ist noch im Anwendungsmodus"
 [ -z "$(ls -A "$work/home2")" ] || fail "der Abbruch hat etwas angelegt"
 [ ! -e "$work/mark" ] || fail "kelvmark lief nach dem Abbruch"
 tm kill-session -t e2e
@@ -110,6 +112,28 @@ tm capture-pane -p -t e2e | grep -q "install: Installation abgebrochen." ||
 [ "$(ls -A "$work/home5")" = kelva.hlp ] && [ "$(cat "$work/home5/kelva.hlp")" = "meine Tipps" ] ||
   fail "in HOME wurde etwas kopiert"
 [ ! -e "$work/mark" ] || fail "kelvmark lief nach dem Fehler"
+tm kill-session -t e2e
+
+echo "== Ein D während des Starts, ein Ordnername in einem Zug"
+mkdir -p "$work/home6"
+rm -f "$work/mark"
+# The D is typed while install starts: it waits in the terminal until the program reads,
+# and must not become the drive field's first key.
+tm new-session -d -s e2e -x 80 -y 25 \
+  "cd '$work/floppy' && sleep 1 && env HOME='$work/home6' KV_MARK='$work/mark' ./install; echo ENDE-\$?; sleep 30" ||
+  { echo "FEHLER: tmux startet nicht"; exit 1; }
+tm send-keys -t e2e -l D
+waitcursor 12 33 || status=1
+sleep 0.3
+tm capture-pane -p -t e2e | grep -q "Festplatte:  C:" || fail "ein vor dem Feld getipptes D steht im Feld"
+tm send-keys -t e2e Enter
+waitcursor 13 40 && tm send-keys -t e2e -l MYFOLDER
+waitfor "Verzeichnis: MYFOLDER" || fail "der Ordnername in einem Zug ist nicht ganz im Feld"
+tm send-keys -t e2e Enter
+waitcursor 16 53 && tm send-keys -t e2e Enter
+waitfor "ENDE-7" || status=1
+[ "$(cat "$work/mark" 2>/dev/null)" = "$work/home6/MYFOLDER" ] ||
+  fail "nicht nach C:\\MYFOLDER installiert: $(cat "$work/mark" 2>/dev/null)"
 tm kill-session -t e2e
 
 if [ -n "$kelvmark" ]; then

@@ -1,7 +1,7 @@
 #!/bin/sh
 # kelvmark in tmux at 80 x 25: start, open a tip group, follow a link, go back, leave the
-# viewer, quit with ENDE. Afterwards the terminal must be in its original mode (stty) and
-# off the alternate screen. Exit 77 (skipped) without tmux.
+# viewer, quit with ENDE. Afterwards the terminal must be in its original mode (stty), off
+# the alternate screen, with mouse reports and the keypad's application mode off. Exit 77 (skipped) without tmux.
 set -u
 kelvmark=$1
 tips=$2
@@ -51,5 +51,7 @@ if ! cmp -s "$work/before" "$work/after"; then
   status=1
 fi
 [ "$(tm display -p -t e2e '#{alternate_on}')" = 0 ] || { echo "FEHLER: noch auf dem zweiten Bildschirm"; status=1; }
+modes=$(tm display -p -t e2e '#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}#{keypad_flag}')
+[ "$modes" = 0000 ] || { echo "FEHLER: Maus- oder Tastenblockmodus noch an: $modes"; status=1; }
 [ $status = 0 ] && echo "kelvmark in tmux: alles in Ordnung"
 exit $status

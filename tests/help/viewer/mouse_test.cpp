@@ -27,6 +27,29 @@ TEST(ViewerMouse, HeldDownArrowScrollsAtOnceThenRepeats) {
   view(vc, "viewer.hlp", "Lang");
 }
 
+// A notch of the wheel scrolls three lines, wherever the pointer is; the selection stays.
+TEST(ViewerMouse, TheWheelScrollsThreeLinesANotch) {
+  console::VirtualConsole vc;
+  vc.bytes("\x1b[<65;40;10M").check([] { EXPECT_EQ(first(), "Zeile 04"); });
+  vc.bytes("\x1b[<65;1;1M\x1b[<65;1;1M").check([] { EXPECT_EQ(first(), "Zeile 10"); });
+  vc.bytes("\x1b[<64;40;10M").check([] { EXPECT_EQ(first(), "Zeile 07"); });
+  vc.bytes("\x1b[<64;40;10M\x1b[<64;40;10M\x1b[<64;40;10M").check([] {
+    EXPECT_EQ(first(), "Zeile 01");                                     // the top line stops at 0
+    EXPECT_EQ(text(kPromptRow, kLeft + 2, 9), std::string(9, '\xCD'));  // no search
+  });
+  view(vc, "viewer.hlp", "Lang");
+}
+
+// The keypad's 8 and 2 (application mode, or NumLock on) scroll by a line; the top row's 8
+// starts a search.
+TEST(ViewerMouse, KeypadEightAndTwoScrollALine) {
+  console::VirtualConsole vc;
+  vc.bytes("\x1bOr\x1bOr").check([] { EXPECT_EQ(first(), "Zeile 03"); });
+  vc.bytes("\x1bOx").check([] { EXPECT_EQ(first(), "Zeile 02"); });
+  vc.bytes("8").check([] { EXPECT_EQ(text(kPromptRow, kLeft + 2, 10), "  Finde: 8"); });
+  view(vc, "viewer.hlp", "Lang");
+}
+
 TEST(ViewerMouse, ReleasingBeforeTheRepeatGivesOneLine) {
   console::VirtualConsole vc;
   vc.key(PgDn).press(7, kBarCol).check([] { EXPECT_EQ(first(), "Zeile 11"); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "help/helpfind.h"
@@ -59,6 +60,38 @@ TEST(Search, ACharacterKeyStartsAPrefixSearchWithIt) {
   vc.key(Space).check([] { EXPECT_EQ(text(kPromptRow, kLabelCol, 9), "  Suche: "); });
   vc.type("milchr").key(Enter).check([] { EXPECT_EQ(title(), "Mehl"); });
   view(vc, "viewer.hlp", "Lang");
+}
+
+// A search typed in one burst: the keys behind the one that opened the prompt are its text,
+// and the first-key rule keeps the keys typed behind the first.
+TEST(Search, ASearchTypedInOneBurstKeepsEveryKey) {
+  struct Case {
+    const char* what;
+    std::function<void(console::VirtualConsole&)> typing;
+    const char* label;
+    const char* field;
+    const char* hit;
+  } cases[] = {
+      {"Space and the name", [](console::VirtualConsole& vc) { vc.bytes(" milch"); },
+       "  Suche: ", "milch", "Milch"},
+      {"Space and a name that is only a beginning",
+       [](console::VirtualConsole& vc) { vc.bytes(" milchr"); }, "  Suche: ", "milchr",
+       "Lange Seite"},
+      {"the name after Space", [](console::VirtualConsole& vc) { vc.key(Space).bytes("milch"); },
+       "  Suche: ", "milch", "Milch"},
+      {"a beginning", [](console::VirtualConsole& vc) { vc.bytes("milchr"); },
+       "  Finde: ", "milchr", "Milchreis"},
+  };
+  for (const Case& c : cases) {
+    console::VirtualConsole vc;
+    c.typing(vc);
+    vc.check([&] {
+      EXPECT_EQ(text(kPromptRow, kLabelCol, 9), c.label) << c.what;
+      EXPECT_EQ(field(), padded(c.field)) << c.what;
+    });
+    vc.key(Enter).check([&] { EXPECT_EQ(title(), c.hit) << c.what; });
+    view(vc, "viewer.hlp", "Lang");
+  }
 }
 
 TEST(Search, UmlautsAndSharpS) {
