@@ -41,6 +41,10 @@ std::string_view noticeline() {
   return kNotice;
 }
 
+std::string_view helpkeyline() {
+  return kHelpKeys;
+}
+
 void tipgroup(std::string_view file) {
   ui::menuclose();
   ui::menuclose();

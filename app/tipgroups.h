@@ -15,4 +15,7 @@ void tipgroup(std::string_view file);
 // The notice line of row 25 ("^" marks the highlighted stretch).
 std::string_view noticeline();
 
+// The help key line of row 25 while the viewer runs.
+std::string_view helpkeyline();
+
 }  // namespace app

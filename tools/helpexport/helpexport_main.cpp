@@ -1,0 +1,182 @@
+// helpexport: a help file as one HTML page or as plain text; or every help file of a folder
+// as pages with an index page.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "tools/helpc/toolio.h"
+#include "tools/helpexport/exporter.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: helpexport [--html|--text] [-o AUSGABE] DATEI.hlp\n"
+    "        helpexport [--html|--text] --all ORDNER [-o ZIELORDNER]\n"
+    "\n"
+    "Schreibt eine Hilfedatei als eine HTML-Seite (--html, Vorgabe) oder als Text in UTF-8\n"
+    "(--text) auf die Standardausgabe oder in die mit -o genannte Datei. Jedes Thema steht\n"
+    "unter seinem Titel, umbrochen wie auf dem Bildschirm; Verweise werden Links.\n"
+    "Mit --all werden alle .hlp-Dateien des Ordners in den Zielordner geschrieben (Vorgabe:\n"
+    "ORDNER/html bzw. ORDNER/text), bei HTML mit einer Seite index.html, die sie auflistet.\n"
+    "Bei Fehlern wird nichts geschrieben und der Exit-Code ist 1.\n";
+
+struct Args {
+  bool html = true;
+  bool all = false;
+  std::string input;
+  std::string output;
+};
+
+// -1 to go on, else the exit code.
+int readargs(int argc, char** argv, Args* args) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--version" || a == "-V") {
+      std::puts("helpexport (QZ-KELVMARK) " KV_VERSION);
+      return 0;
+    }
+    if (a == "--html") {
+      args->html = true;
+    } else if (a == "--text") {
+      args->html = false;
+    } else if (a == "--all") {
+      args->all = true;
+    } else if (a == "-o" && i + 1 < argc) {
+      args->output = argv[++i];
+    } else if (args->input.empty() && !a.empty() && a[0] != '-') {
+      args->input = a;
+    } else {
+      std::fprintf(stderr, "helpexport: unbekanntes Argument: %s\n", a.c_str());
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (args->input.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  return -1;
+}
+
+bool isregular(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+// The export of one file, or false with the message already printed.
+bool exportfile(const std::string& path, bool html, std::string* out) {
+  std::string bytes, error;
+  if (!isregular(path) || !helpc::readwhole(path, &bytes)) {
+    std::fprintf(stderr, "helpexport: %s kann nicht gelesen werden\n", path.c_str());
+    return false;
+  }
+  std::string name = std::filesystem::path(path).filename().string();
+  bool ok = html ? helpexport::tohtml(bytes, name, out, &error)
+                 : helpexport::totext(bytes, out, &error);
+  if (!ok) std::fprintf(stderr, "helpexport: %s: %s\n", path.c_str(), error.c_str());
+  return ok;
+}
+
+bool ishelpname(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
+    return char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
+  return ext == ".hlp";
+}
+
+// The title of a page: what stands in its <title> before the file name.
+std::string titleof(const std::string& bytes) {
+  helpexport::Exported doc;
+  std::string error;
+  if (!helpexport::readhelp(bytes, &doc, &error) || doc.topics.empty()) return {};
+  return doc.topics.front().title;
+}
+
+int exportall(const Args& args) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(args.input, ec)) {
+    std::fprintf(stderr, "helpexport: %s ist kein Ordner\n", args.input.c_str());
+    return 1;
+  }
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(args.input, ec))
+    if (e.is_regular_file(ec) && ishelpname(e.path())) files.push_back(e.path());
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    std::string x = a.filename().string(), y = b.filename().string();
+    auto lower = [](std::string s) {
+      for (char& c : s) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      return s;
+    };
+    return lower(x) != lower(y) ? lower(x) < lower(y) : x < y;
+  });
+  if (files.empty()) {
+    std::fprintf(stderr, "helpexport: %s enth\u00E4lt keine Hilfedateien (.hlp)\n",
+                 args.input.c_str());
+    return 1;
+  }
+  // Everything is made in memory first, so that a damaged file leaves nothing written.
+  std::vector<std::pair<std::string, std::string>> outputs;  // file name, content
+  std::vector<std::pair<std::string, std::string>> listed;   // page, title
+  for (const fs::path& f : files) {
+    std::string content;
+    if (!exportfile(f.string(), args.html, &content)) return 1;
+    std::string page = f.stem().string() + (args.html ? ".html" : ".txt");
+    if (args.html) {
+      std::string bytes;
+      helpc::readwhole(f.string(), &bytes);
+      listed.emplace_back(page, titleof(bytes));
+    }
+    outputs.emplace_back(page, std::move(content));
+  }
+  if (args.html) outputs.emplace_back("index.html", helpexport::indexpage(listed));
+  fs::path dir = args.output.empty() ? fs::path(args.input) / (args.html ? "html" : "text")
+                                     : fs::path(args.output);
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) {
+    std::fprintf(stderr, "helpexport: Ordner %s kann nicht angelegt werden\n",
+                 dir.string().c_str());
+    return 1;
+  }
+  for (const auto& [name, content] : outputs) {
+    std::string path = (dir / name).string();
+    if (!helpc::writewhole(path, content)) {
+      std::fprintf(stderr, "helpexport: %s kann nicht geschrieben werden\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    Args args;
+    if (int code = readargs(argc, argv, &args); code >= 0) return code;
+    if (args.all) return exportall(args);
+    std::string out;
+    if (!exportfile(args.input, args.html, &out)) return 1;
+    if (args.output.empty()) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (!helpc::writewhole(args.output, out)) {
+      std::fprintf(stderr, "helpexport: %s kann nicht geschrieben werden\n", args.output.c_str());
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "helpexport: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,102 @@
+// helpview: any help file full screen in the viewer, as a tip group shows it: the viewer
+// alone on the cleared screen with the help key line on row 25. Esc ends it.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/tipgroups.h"
+#include "console/terminal.h"
+#include "help/helpfile.h"
+#include "help/helpview.h"
+#include "screen/textout.h"
+#include "tools/helpc/utf8cp437.h"
+#include "ui/statusline.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: helpview DATEI.hlp [NAME]\n"
+    "\n"
+    "Zeigt eine Hilfedatei bildschirmf\u00FCllend im Hilfe-Betrachter, wie kelvmark eine\n"
+    "Tipgruppe zeigt: beim Indexeintrag NAME oder, ohne NAME, beim Inhaltsverzeichnis\n"
+    "(Eintrag 0). Esc beendet das Programm.\n";
+
+std::string file;
+std::string startname;  // CP437
+
+void program() {
+  screen::scrinit();
+  ui::wininit();
+  ui::fillarea(1, 1, 25, 80, ' ', 7);
+  ui::statusline(25, app::helpkeyline(), 229, 231);
+  help::helpcolor(3);
+  help::helpview(file, startname, 0);
+}
+
+// The name in code page 437; false when it holds a character the code page lacks.
+bool tocp437(std::string_view utf8, std::string* out) {
+  std::u32string chars;
+  size_t bad = 0;
+  if (!helpc::decodeutf8(utf8, &chars, &bad)) return false;
+  for (char32_t c : chars) {
+    int b = helpc::tocp437(c);
+    if (b < 0) return false;
+    *out += char(b);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string name;
+  bool named = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--version" || a == "-V") {
+      std::puts("helpview (QZ-KELVMARK) " KV_VERSION);
+      return 0;
+    }
+    if (!a.empty() && a[0] == '-' && a != "-") {
+      std::fprintf(stderr, "helpview: unbekannte Option: %s\n", argv[i]);
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    if (file.empty()) {
+      file = a;
+    } else if (!named) {
+      name = a;
+      named = true;
+    } else {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+  }
+  if (file.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  // The file is checked before the terminal is taken, so that an error reads as one.
+  if (!help::helpopen(file)) {
+    std::fprintf(stderr, "helpview: %s ist keine lesbare Hilfedatei\n", file.c_str());
+    return 1;
+  }
+  if (named) {
+    if (!tocp437(name, &startname)) {
+      help::helpclose();
+      std::fprintf(stderr, "helpview: %s: Name mit Zeichen au\u00DFerhalb von Codepage 437\n",
+                   name.c_str());
+      return 2;
+    }
+  } else {
+    help::Entry contents;
+    if (help::readentry(0, &contents)) startname.assign(contents.name);
+  }
+  help::helpclose();
+  return console::runonterminal(program);
+}
