@@ -45,11 +45,20 @@ std::string utf8of(std::string_view cp437) {
 void appendescaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
 }
@@ -226,9 +235,8 @@ bool readhelp(std::string_view bytes, Exported* out, std::string* error) {
     ExportedTopic e;
     e.id = doc.anchors[t.entries.front()];
     for (size_t i = 1; i < t.entries.size(); ++i) e.anchors.push_back(doc.anchors[t.entries[i]]);
-    std::string title = walktopic(doc, t, [&](const help::RenderedRow& r) {
-      e.rows.push_back(rowtext(r, doc.image.width));
-    });
+    std::string title = walktopic(
+        doc, t, [&](const help::RenderedRow& r) { e.rows.push_back(rowtext(r, doc.image.width)); });
     e.title = rtrim(utf8of(title));
     out->topics.push_back(std::move(e));
   }

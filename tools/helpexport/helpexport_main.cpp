@@ -79,17 +79,16 @@ bool exportfile(const std::string& path, bool html, std::string* out) {
     return false;
   }
   std::string name = std::filesystem::path(path).filename().string();
-  bool ok = html ? helpexport::tohtml(bytes, name, out, &error)
-                 : helpexport::totext(bytes, out, &error);
+  bool ok =
+      html ? helpexport::tohtml(bytes, name, out, &error) : helpexport::totext(bytes, out, &error);
   if (!ok) std::fprintf(stderr, "helpexport: %s: %s\n", path.c_str(), error.c_str());
   return ok;
 }
 
 bool ishelpname(const std::filesystem::path& p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-    return char(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
   return ext == ".hlp";
 }
 

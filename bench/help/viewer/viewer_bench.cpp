@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/help/largestfile.h"
 #include "console/console.h"
 #include "console/keymap.h"
 #include "console/virtualconsole.h"
@@ -23,68 +24,12 @@
 
 namespace {
 
-constexpr int kLast = 65535;  // N: 65,536 entries
-constexpr int kWidth = 75;
-constexpr int kLines = 249;
+using benchhelp::entryname;
+using benchhelp::kLast;
 
-void put16(std::string& s, unsigned v) {
-  s += char(v & 0xFF);
-  s += char(v >> 8 & 0xFF);
-}
-
-// Names of 67 bytes; the last entry's fits the search field, so a search can reach it.
-constexpr std::string_view kLastName = "LETZTER EINTRAG";
-
-std::string entryname(int k) {
-  if (k == kLast) return std::string(kLastName);
-  char number[8];
-  std::snprintf(number, sizeof number, "%05d", k);
-  return std::string(help::kMaxName - 5, 'N') + number;
-}
-
-// A topic of 249 lines: each line 15 links of 2 characters (6 bytes, 4 cells each) and 5
-// characters of text: 95 bytes, 65 cells; 11 lines hold 165 links.
-std::string topic(unsigned target) {
-  std::string t;
-  t += char(kWidth + 1);
-  t += std::string(kWidth + 1, 'T');
-  for (int i = 0; i < kLines; ++i) {
-    std::string line = "Zeile";
-    for (int j = 0; j < 15; ++j) {
-      line += '\0';
-      line += char(2);
-      line += "ab";
-      put16(line, target);
-    }
-    t += char(line.size());
-    t += line;
-  }
-  return t;
-}
-
-// Entry 1 shows the near topic, whose links lead to entry 1; every other entry the far
-// topic, whose links lead to the last entry, at the end of the index.
 const std::string& largestfile() {
   static const std::string path = [] {
-    std::string out(help::kSignature);
-    out += char(kWidth);
-    put16(out, kLast);
-    uint32_t index = 0;
-    for (int k = 0; k <= kLast; ++k) index += 6 + uint32_t(entryname(k).size());
-    const std::string near = topic(1);
-    const std::string far = topic(kLast);
-    const uint32_t nearat = help::kIndexStart + index;
-    const uint32_t farat = nearat + uint32_t(near.size());
-    for (int k = 0; k <= kLast; ++k) {
-      const std::string name = entryname(k);
-      out += char(name.size());
-      out += name;
-      const uint32_t at = k == 1 ? nearat : farat;
-      for (int b = 0; b < 4; ++b) out += char(at >> (8 * b) & 0xFF);
-      out += char(kLines);
-    }
-    out += near;
-    out += far;
+    const std::string out = benchhelp::largesthelpfile();
     std::filesystem::path file = std::filesystem::temp_directory_path() / "bench_viewer.hlp";
     std::ofstream(file, std::ios::binary).write(out.data(), std::streamsize(out.size()));
     return file.string();
