@@ -9,9 +9,7 @@ namespace help {
 namespace {
 
 using helptest::link;
-constexpr CellClass N = CellClass::normal;
 constexpr CellClass E = CellClass::emphasis;
-constexpr CellClass K = CellClass::link;
 
 RenderedRow render(const std::string& line, int width = 40) {
   RenderedRow row;
