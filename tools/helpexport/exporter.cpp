@@ -109,6 +109,21 @@ bool opendocument(std::string_view bytes, Document* doc, std::string* error) {
     if (fresh) doc->topics.push_back(Topic{key, {}});
     doc->topics[it->second].entries.push_back(k);
   }
+  // The topics in the order they lie in the file, which is the order of the help source;
+  // the table of contents stays first.
+  std::sort(doc->topics.begin() + 1, doc->topics.end(),
+            [](const Topic& a, const Topic& b) { return a.key < b.key; });
+  // A topic's own name is the one its title shows (a sorted index may list an alias
+  // first); without such a name, its first entry.
+  for (Topic& t : doc->topics) {
+    helpc::ImageTopic topic = helpc::readtopic(img, t.key.first, 0);
+    char title[help::kMaxTitle + 1];
+    size_t n = help::normalise(topic.title, title, sizeof title);
+    std::string_view own(title, std::min(n, sizeof title));
+    auto named = std::find_if(t.entries.begin(), t.entries.end(),
+                              [&](size_t k) { return img.entries[k].name == own; });
+    if (named != t.entries.end()) std::rotate(t.entries.begin(), named, named + 1);
+  }
   // Anchors: unique, the topic's first name first.
   doc->anchors.assign(img.entries.size(), {});
   std::unordered_set<std::string> taken;

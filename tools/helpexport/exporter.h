@@ -1,5 +1,5 @@
 // Exporting a help file to HTML or plain text: every topic once, the table of contents
-// (entry 0) first, then the other topics in the order of their first index entry. Each row
+// (entry 0) first, then the other topics in the order they lie in the file. Each row
 // is the one the viewer shows: the line rendered at the file's text width, its trailing
 // blanks dropped.
 #pragma once
@@ -11,7 +11,8 @@
 namespace helpexport {
 
 struct ExportedTopic {
-  std::string id;                    // anchor of the topic: from its first index name
+  std::string id;                    // anchor of the topic: from the name its title shows,
+                                     // else from its first index entry
   std::vector<std::string> anchors;  // anchors of its other index names
   std::string title;                 // UTF-8
   std::vector<std::string> rows;     // UTF-8, as on the screen, trailing blanks dropped
