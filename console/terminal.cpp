@@ -325,6 +325,10 @@ void Terminal::handlesignals() {
 void Terminal::readinput(int timeoutms) {
   pollfd fds[2] = {{in_, POLLIN, 0}, {termsignals::wakefd(), POLLIN, 0}};
   int n = ::poll(fds, 2, timeoutms);
+  // The wake-up bytes are read here, whatever the signal: a byte left in the pipe would
+  // make every later poll return at once. The flags they stand for are taken by
+  // handlesignals, which runs before every poll.
+  if (n > 0 && (fds[1].revents & POLLIN)) termsignals::drain();
   if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
     char buf[4096];
     ssize_t got = ::read(in_, buf, sizeof buf);
