@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/keymap.h"
+#include "console/termsignals.h"
 
 namespace console {
 
@@ -289,6 +290,7 @@ void waitevent(uint32_t deadline) {
 }
 
 void pumpevents() {
+  if (!st().platform) return;
   platform().poll(st().events);
   deliver();
 }
@@ -469,6 +471,10 @@ void shellprint(std::string_view text) {
     }
   }
   platform().present(frame());
+}
+
+void partialfile(const std::string& path) {
+  termsignals::setpartial(path.empty() ? nullptr : path.c_str());
 }
 
 // ---- Working memory ----

@@ -60,10 +60,18 @@ void delay(double seconds);  // 0..86400, else error 5; keys typed meanwhile sta
 // waitevent blocks until an input event (or the tick deadline) and feeds the key queue and
 // the mouse driver; pumpevents takes in what is there without blocking.
 void waitevent(uint32_t deadline = kNoDeadline);
+// Long work that waits for nothing (a copy) calls pumpevents now and then, so that a request
+// to end (Ctrl+C, SIGTERM, SIGHUP) ends the program there and Ctrl+Z suspends it. Outside a
+// run it does nothing.
 void pumpevents();
 // Takes in everything the platform holds now (keys typed, reports received), without
 // blocking: before typed-ahead keys are discarded, so that none escapes the discard.
 void takeinput();
+
+// Names the file that an end of the program by a signal or a crash must remove (a copy not
+// yet complete); an empty name: none. One at a time. The ends that unwind (ProgramEnd) are
+// the business of the file's owner.
+void partialfile(const std::string& path);
 
 // ---- The keyboard queue (as the PC keeps it: at most 15 pending keys) ---------------------------
 

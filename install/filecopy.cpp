@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "console/console.h"
+
 namespace install {
 
 namespace {
@@ -54,6 +56,25 @@ bool writeprotected(const std::string& path, const struct stat& sb) {
   return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && accesserror(errno);
 }
 
+// The temporary file of one copy: while it exists, an end of the program by a signal removes
+// it, and so does leaving the copy in any way before the file has taken the target's name.
+class Partial {
+ public:
+  explicit Partial(std::string path) : path_(std::move(path)) { console::partialfile(path_); }
+  ~Partial() {
+    console::partialfile("");
+    if (!kept_) ::unlink(path_.c_str());
+  }
+  Partial(const Partial&) = delete;
+  Partial& operator=(const Partial&) = delete;
+  const std::string& path() const { return path_; }
+  void keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
@@ -91,6 +112,7 @@ bool writeall(int fd, const char* data, size_t size) {
 bool copybytes(int in, int out, CopyProblem& problem) {
   char buf[65536];
   for (;;) {
+    console::pumpevents();  // Ctrl+C, SIGTERM and SIGHUP end the program here
     ssize_t n = ::read(in, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -140,6 +162,7 @@ bool copyfile(const std::string& from, const std::string& to, const std::string&
                                    : CopyProblem::CannotMake;
     return false;
   }
+  Partial partial(temp);
   bool ok = copybytes(in.get(), out.get(), problem);
   if (ok && (fchmod(out.get(), source.st_mode & 0777) != 0 || fsync(out.get()) != 0)) {
     problem = spaceerror(errno) ? CopyProblem::DiskFull : CopyProblem::CannotWrite;
@@ -153,7 +176,7 @@ bool copyfile(const std::string& from, const std::string& to, const std::string&
     problem = CopyProblem::CannotMake;
     ok = false;
   }
-  if (!ok) ::unlink(temp.c_str());
+  if (ok) partial.keep();
   return ok;
 }
 

@@ -39,9 +39,13 @@ std::vector<std::string> makeenv(const std::vector<std::string>& changes) {
 }
 
 [[noreturn]] void execprogram(const std::vector<std::string>& argv, const std::string& dir,
-                              const std::vector<std::string>& env) {
+                              const std::vector<std::string>& env, long long filelimit) {
   rlimit core{0, 0};
   setrlimit(RLIMIT_CORE, &core);
+  if (filelimit >= 0) {
+    rlimit size{static_cast<rlim_t>(filelimit), static_cast<rlim_t>(filelimit)};
+    setrlimit(RLIMIT_FSIZE, &size);
+  }
   if (chdir(dir.c_str()) != 0) _exit(126);
   std::vector<char*> args, envp;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -78,7 +82,8 @@ bool readall(int fd, void* data, size_t len) {
 // The job-control parent: runs the program as the terminal's foreground job, reports its
 // stops and its end, and continues it when told.
 [[noreturn]] void runshell(const std::vector<std::string>& argv, const std::string& dir,
-                           const std::vector<std::string>& env, int report, int control) {
+                           const std::vector<std::string>& env, long long filelimit, int report,
+                           int control) {
   signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from its stopped job
   pid_t job = fork();
   if (job < 0) _exit(125);
@@ -88,7 +93,7 @@ bool readall(int fd, void* data, size_t len) {
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGTTOU, SIG_DFL);
-    execprogram(argv, dir, env);
+    execprogram(argv, dir, env, filelimit);
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
@@ -146,10 +151,10 @@ bool PtyJob::start(const std::vector<std::string>& argv, const std::string& dir,
     dup2(slave_, 1);
     dup2(slave_, 2);
     if (slave_ > 2) close(slave_);
-    if (!jobcontrol) execprogram(argv, dir, env);
+    if (!jobcontrol) execprogram(argv, dir, env, filelimit);
     close(rep[0]);
     close(ctl[1]);
-    runshell(argv, dir, env, rep[1], ctl[0]);
+    runshell(argv, dir, env, filelimit, rep[1], ctl[0]);
   }
   if (!jobcontrol) {
     pid_ = child;

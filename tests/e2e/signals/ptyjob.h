@@ -24,6 +24,9 @@ class PtyJob {
   bool start(const std::vector<std::string>& argv, const std::string& dir,
              const std::vector<std::string>& env, bool jobcontrol);
 
+  // The file size limit of the program (ulimit -f), set before start(); -1: unchanged.
+  long long filelimit = -1;
+
   pid_t pid() const { return pid_; }
   std::string& output() { return output_; }
 

@@ -191,12 +191,16 @@ bool partialin(const fs::path& folder) {
   return false;
 }
 
-TEST(Signals, CtrlCSigtermAndSighupStopTheCopyAndLeaveNoPartialFile) {
+// Ctrl+C typed, SIGTERM and SIGHUP sent while the copy runs, and SIGXFSZ when the copy
+// grows past the file size limit.
+TEST(Signals, SignalsStopTheCopyAndLeaveNoPartialFile) {
+  enum How { Typed, Sent, SizeLimit };
   struct Case {
     int sig;
-    bool typed;  // Ctrl+C typed on the terminal rather than sent
+    How how;
   };
-  for (Case c : {Case{SIGINT, true}, Case{SIGTERM, false}, Case{SIGHUP, false}}) {
+  for (Case c :
+       {Case{SIGINT, Typed}, Case{SIGTERM, Sent}, Case{SIGHUP, Sent}, Case{SIGXFSZ, SizeLimit}}) {
     std::string what = signame(c.sig);
     TempDir dir;
     fs::path floppy = dir.path() / "floppy", home = dir.path() / "home";
@@ -214,6 +218,7 @@ TEST(Signals, CtrlCSigtermAndSighupStopTheCopyAndLeaveNoPartialFile) {
     }
     fs::permissions(floppy / "kelvmark", fs::perms::owner_all);
     e2e::PtyJob job;
+    if (c.how == SizeLimit) job.filelimit = 1 << 20;
     ASSERT_TRUE(job.start({gInstall}, floppy.string(), environment(home), false));
     ASSERT_TRUE(job.readuntil("INSTALLATION DES KELVMARK-PROGRAMMS")) << job.output();
     job.readquiet(100);
@@ -223,16 +228,15 @@ TEST(Signals, CtrlCSigtermAndSighupStopTheCopyAndLeaveNoPartialFile) {
     ASSERT_TRUE(nextframe(job)) << what;
     job.send("\r");  // J: the copy begins
     fs::path target = home / "KELVMARK";
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!partialin(target) && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (c.how != SizeLimit) {
+      auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!partialin(target) && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      ASSERT_TRUE(partialin(target)) << what << ": the copy did not begin";
     }
-    ASSERT_TRUE(partialin(target)) << what << ": the copy did not begin";
-    if (c.typed) {
-      job.send("\x03");
-    } else {
-      kill(job.pid(), c.sig);
-    }
+    if (c.how == Typed) job.send("\x03");
+    if (c.how == Sent) kill(job.pid(), c.sig);
     int status = job.finish(60);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
         << what << ": " << describe(status) << " (a shell shows " << 128 + c.sig << ")";
