@@ -104,6 +104,10 @@ ColorMode colormode(const EnvLookup& env) {
   return ColorMode::Ansi16;
 }
 
+bool fullscreenterminal(const EnvLookup& env) {
+  return !equals(env("TERM"), "dumb");
+}
+
 int displayclass(const EnvLookup& env) {
   const char* choice = env("KELVMARK_DISPLAY");
   static constexpr const char* kNames[] = {"none", "mono", "cga", "ega", "vga"};

@@ -22,6 +22,10 @@ EnvLookup processenv();  // the environment of this process
 // terminal without colours gives Mono, COLORTERM=truecolor|24bit gives Vga24, else Ansi16.
 ColorMode colormode(const EnvLookup& env);
 
+// Whether the terminal that TERM names can show a full screen: not so for "dumb" (an
+// editor's shell buffer, a printing terminal), where cursor moves and modes arrive as text.
+bool fullscreenterminal(const EnvLookup& env);
+
 // The display adapter class 0-4: KELVMARK_DISPLAY=none|mono|cga|ega|vga decides, otherwise
 // 1 (monochrome) in Mono mode and 4 (VGA) with colours.
 int displayclass(const EnvLookup& env);

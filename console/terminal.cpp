@@ -342,6 +342,11 @@ void Terminal::readinput(int timeoutms) {
     }
   }
   decoder_.expire(KeyDecoder::Clock::now(), queue_);
+  if (toosmall_) {
+    // The program's screen is hidden behind the note: what is typed now would act unseen.
+    queue_.clear();
+    queuehead_ = 0;
+  }
 }
 
 // Hands out the queued events, with at most one button press or release per call so that
@@ -492,15 +497,18 @@ void Terminal::shutdown(const std::string& message) {
 }
 
 int runonterminal(const std::function<void()>& program) {
-  Terminal term;
-  if (!term.open()) {
-    std::string text = std::string(program_invocation_short_name) +
-                       ": Ein- und Ausgabe m\x81ssen ein Terminal sein. Bitte das Programm "
-                       "direkt in einem Terminalfenster starten.\n";
-    text = cp437toutf8(text);
+  auto refuse = [](const char* why) {
+    std::string text = cp437toutf8(std::string(program_invocation_short_name) + ": " + why +
+                                   " Bitte das Programm direkt in einem Terminalfenster "
+                                   "starten.\n");
     writeall(STDERR_FILENO, text.data(), text.size());
     return 1;
+  };
+  if (!fullscreenterminal(processenv())) {
+    return refuse("Dieses Terminal (TERM=dumb) kann keinen ganzen Bildschirm darstellen.");
   }
+  Terminal term;
+  if (!term.open()) return refuse("Ein- und Ausgabe m\x81ssen ein Terminal sein.");
   int code = run(term, program);
   int sig = term.endsignal();
   term.close();

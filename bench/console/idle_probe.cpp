@@ -26,6 +26,7 @@ namespace {
 
 // Waits for a key, or until `seconds` have passed (0: no limit).
 int waitforkey(double seconds) {
+  setenv("TERM", "xterm", 1);  // the pty is one, whatever the probe was started from
   return console::runonterminal([seconds] {
     console::cls();
     console::print("Warte auf eine Taste ...");

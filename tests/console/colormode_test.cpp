@@ -52,6 +52,25 @@ TEST(ColorMode, ChosenFromTheEnvironment) {
   }
 }
 
+TEST(ColorMode, OnlyADumbTerminalCannotShowAFullScreen) {
+  struct Case {
+    Env env;
+    bool full;
+  } cases[] = {
+      {{}, true},
+      {{{"TERM", "xterm-256color"}}, true},
+      {{{"TERM", "vt100"}}, true},
+      {{{"TERM", "linux"}}, true},
+      {{{"TERM", "dumb"}}, false},
+      {{{"TERM", "dumb"}, {"KELVMARK_COLORS", "vga"}}, false},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const auto& [k, v] : c.env) what += k + "=" + v + " ";
+    EXPECT_EQ(fullscreenterminal(lookup(c.env)), c.full) << what;
+  }
+}
+
 std::string sgr(ColorMode mode, uint8_t to, uint8_t from, bool known) {
   std::string out;
   appendsgr(out, mode, to, from, known);

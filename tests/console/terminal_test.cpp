@@ -103,6 +103,7 @@ void spawn(Child& c, const std::function<void()>& program) {
     dup2(c.slave, 0);
     dup2(c.slave, 1);
     dup2(c.slave, 2);
+    setenv("TERM", "xterm", 1);  // whatever terminal the tests were started from
     _exit(runonterminal(program));
   }
 }
@@ -251,6 +252,76 @@ TEST(Terminal, AsksForMotionReportsAndTheKeypadAndTurnsThemOffAtTheEnd) {
   ASSERT_NE(keypadoff, std::string::npos);
   EXPECT_LT(keypad, keypadoff);
   EXPECT_GT(keypadoff, off);
+}
+
+TEST(Terminal, AWindowTooSmallDiscardsWhatIsTypedUntilItIsLargeEnough) {
+  Child c;
+  // Ends with the first key that reaches the program as its exit code.
+  spawn(c, [] {
+    while (!keypending()) waitevent();
+    throw ProgramEnd{keyremove() & 0xFF};
+  });
+  ASSERT_TRUE(c.readuntil("\x1b[2J"));
+  winsize small{};
+  small.ws_row = 10;
+  small.ws_col = 40;
+  ASSERT_EQ(ioctl(c.master, TIOCSWINSZ, &small), 0);  // the terminal sends SIGWINCH
+  ASSERT_TRUE(c.readuntil("Das Fenster ist zu klein"));
+  c.send("ep");  // would act on the hidden screen
+  usleep(200 * 1000);
+  c.output.clear();
+  winsize whole{};
+  whole.ws_row = 25;
+  whole.ws_col = 80;
+  ASSERT_EQ(ioctl(c.master, TIOCSWINSZ, &whole), 0);
+  ASSERT_TRUE(c.readuntil("\x1b[2J"));  // the program's screen again
+  c.send("x");
+  int status = c.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 'x');
+}
+
+TEST(Terminal, CtrlCStillEndsWhileTheWindowIsTooSmall) {
+  Child c;
+  spawn(c, waitforever);
+  ASSERT_TRUE(c.readuntil("\x1b[2J"));
+  winsize small{};
+  small.ws_row = 10;
+  small.ws_col = 40;
+  ASSERT_EQ(ioctl(c.master, TIOCSWINSZ, &small), 0);
+  ASSERT_TRUE(c.readuntil("Das Fenster ist zu klein"));
+  c.send("\x03");
+  int status = c.finish();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_TRUE(c.cooked());
+}
+
+TEST(Terminal, ADumbTerminalIsRefusedWithoutASingleEscapeSequence) {
+  Child c;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  ASSERT_EQ(openpty(&c.master, &c.slave, nullptr, nullptr, &ws), 0);
+  c.pid = fork();
+  ASSERT_GE(c.pid, 0);
+  if (c.pid == 0) {
+    close(c.master);
+    setsid();
+    ioctl(c.slave, TIOCSCTTY, 0);
+    dup2(c.slave, 0);
+    dup2(c.slave, 1);
+    dup2(c.slave, 2);
+    setenv("TERM", "dumb", 1);
+    _exit(runonterminal([] { print("Hallo"); }));
+  }
+  int status = c.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(c.output.find("TERM=dumb"), std::string::npos) << c.output;
+  EXPECT_EQ(c.output.find('\x1b'), std::string::npos) << c.output;
+  EXPECT_EQ(c.output.find("Hallo"), std::string::npos) << c.output;
+  EXPECT_TRUE(c.cooked());
 }
 
 TEST(Terminal, WithoutATerminalItSaysSoAndEnds) {
