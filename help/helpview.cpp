@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/keymap.h"
@@ -198,6 +200,25 @@ void buildscreen(View& v, const screen::VideoState& vs) {
   screen::addarea(kTop + 3, L + 2, kPage, W, 0, kTextClick);
 }
 
+// The title as `puttabs` shows it, tabs turned into their blanks (stops every 8 cells from
+// its first cell), cut to the `cells` of the title bar: whatever a file holds, the title
+// never runs over the frame.
+std::string fittedtitle(std::string_view title, int cells) {
+  std::string out;
+  for (char ch : title) {
+    if (static_cast<int>(out.size()) >= cells) break;
+    if (ch != '\t') {
+      out += ch;
+      continue;
+    }
+    do {
+      out += ' ';
+    } while (out.size() % 8 != 0 && static_cast<int>(out.size()) < cells);
+  }
+  if (static_cast<int>(out.size()) > cells) out.resize(static_cast<size_t>(cells));
+  return out;
+}
+
 // Reads the current entry, loads its topic and shows its title and first page. An entry
 // number the file does not have shows the table of contents from its start.
 void showtopic(View& v) {
@@ -215,7 +236,7 @@ void showtopic(View& v) {
 
   const HelpScheme& s = mod().scheme;
   ui::fillarea(kTop + 1, v.left + 2, 1, v.width + 2, ' ', s.title);
-  std::string_view title = topictitle();
+  std::string title = fittedtitle(topictitle(), v.width + 1);
   screen::puttabs(screen::celladdr(kTop + 1, v.left + 3), title, static_cast<int>(title.size()), 1,
                   s.title);
   drawpage(v);

@@ -9,6 +9,7 @@
 #include "help/helpfile.h"
 #include "help/helpview.h"
 #include "screen/mouse.h"
+#include "tests/help/helpbytes.h"
 #include "tests/help/viewer/viewerharness.h"
 
 namespace viewertest {
@@ -400,6 +401,49 @@ TEST(Viewer, EveryWayOutGivesBackTheScreenAsItWas) {
       EXPECT_FALSE(help::helpisopen()) << w.how;
     });
     EXPECT_TRUE(returned) << w.how;
+  }
+}
+
+TEST(Viewer, ATitleOfAnyBytesStaysInsideItsBar) {
+  // W = 40: the window spans columns 18-62, the title bar columns 20-61 of row 5 with the
+  // title from column 21 on; the right frame is column 62.
+  constexpr int kW = 40, kL = 18;
+  const std::string titles[] = {
+      std::string(6, '\t'),                 // 6 stops: 48 cells
+      "\t\t\t\t\t" + std::string(36, 'x'),  // 41 bytes, 76 cells
+      "Titel\tmit\tTabs\tund\tmehr\tTabs\tals\tPlatz",
+      std::string(41, 'y'),  // as wide as the bar: the limit itself
+  };
+  for (const std::string& t : titles) {
+    helptest::MemoryFile file(
+        helptest::helpbytes(kW, {{"INHALT", 0}, {"EINS", 0}}, {{t, {"Zeile"}}}));
+    console::VirtualConsole vc;
+    std::string shown;
+    vc.check([&] {
+      shown = text(kTop + 1, kL + 3, kW + 1);
+      EXPECT_EQ(console::cellat(kTop + 1, kL + kW + 4).ch, 0xBA) << "right frame";
+      EXPECT_EQ(attr(kTop + 1, kL + kW + 4), kWindow);
+      EXPECT_EQ(console::cellat(kTop + 2, kL + 1).ch, 0xC4) << "separator row, left end";
+      EXPECT_EQ(console::cellat(kTop + 2, kL + kW + 4).ch, 0xBA) << "right frame below";
+    });
+    vc.key(Esc);
+    runprogram(vc, [&] {
+      const console::Page before = console::page();
+      help::helpview(helptest::MemoryFile::kName, "Inhalt", 0);
+      EXPECT_EQ(console::page(), before) << "the screen after Esc";
+    });
+    std::string want;
+    for (char ch : t) {
+      if (ch != '\t') {
+        want += ch;
+        continue;
+      }
+      do {
+        want += ' ';
+      } while (want.size() % 8 != 0);
+    }
+    want.resize(kW + 1, ' ');
+    EXPECT_EQ(shown, want);
   }
 }
 
