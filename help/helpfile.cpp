@@ -225,6 +225,12 @@ void loadtopic(uint32_t offset, int lines) {
   }
 }
 
+int titlecells(std::string_view title) {
+  int cells = 0;
+  for (char ch : title) cells = ch == '\t' ? (cells / 8 + 1) * 8 : cells + 1;
+  return cells;
+}
+
 std::string_view topictitle() {
   const State& s = st();
   return {reinterpret_cast<const char*>(s.title), size_t(s.titlelen)};

@@ -52,6 +52,10 @@ inline constexpr int kPageLines = 11;
 inline constexpr int kMaxPageLinks = 166;               // links in any 11 consecutive lines
 inline constexpr int kMaxRowLinks = kMaxLineBytes / 4;  // a link takes at least 4 bytes
 
+// The cells a title takes in the viewer's title bar: one a byte, a tab blanks up to the next
+// stop of 8 counted from the title's first cell. The bar shows W + 1 cells.
+int titlecells(std::string_view title);
+
 inline constexpr uint8_t kLinkByte = 0x00;
 inline constexpr uint8_t kEmphasisByte = 0x7E;
 inline constexpr uint8_t kTabByte = 0x09;

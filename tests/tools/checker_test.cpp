@@ -51,6 +51,8 @@ TEST(Checker, EachBrokenLimitIsListed) {
        "Eintrag 0: Thema bei 10 liegt im Kopf oder im Index"},
       {helpbytes(40, {{"A", 0}, {"B", 0}}, {{std::string(42, 'T'), {}}}),
        "Eintrag 0: Titel ist 42 Bytes lang, erlaubt sind 41"},
+      {helpbytes(40, {{"A", 0}, {"B", 0}}, {{"\t\t\t\t\tab", {}}}),
+       "Eintrag 0: Titel ist mit den Tabulatoren 42 Zellen breit, die Titelleiste zeigt 41"},
       {helpbytes(40, {{"A", 0}, {"B", 0, 3}}, {{"t", {"x"}}}),
        "Eintrag 1: das Thema reicht \u00FCber das Dateiende hinaus"},
       {helpbytes(40, {{"A", 0}, {"B", 0}}, {{"t", {"x", std::string(61, 'y')}}}),

@@ -4,7 +4,9 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
 function(expect_run rc_expected)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  # A tool that waits for a writer or reads forever fails here instead of hanging.
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 20)
   if(NOT rc EQUAL rc_expected)
     message(FATAL_ERROR "${ARGN}: exit ${rc}, expected ${rc_expected}\n${out}${err}")
   endif()
@@ -48,3 +50,41 @@ if(NOT out MATCHES "Kennung")
   message(FATAL_ERROR "helpcheck: ${out}")
 endif()
 expect_run(1 "${TOOLS}/helpdump" "${WORK}/bad.txt")
+
+# A file that breaks the format: helpdump writes what it could and fails, as helpcheck does.
+execute_process(COMMAND head -c 60 "${WORK}/good.hlp" OUTPUT_FILE "${WORK}/cut.hlp")
+expect_run(1 "${TOOLS}/helpdump" "${WORK}/cut.hlp")
+if(NOT out MATCHES "# Warnung: der Index endet" OR NOT err MATCHES "cut.hlp: Index: die Datei endet")
+  message(FATAL_ERROR "helpdump on a cut file:\n${out}${err}")
+endif()
+expect_run(1 "${TOOLS}/helpcheck" "${WORK}/cut.hlp")
+
+# What is not a regular file, or larger than any help file can be, is refused by every tool
+# with its reason, without reading it: a folder, a device that never ends, a FIFO nobody
+# writes to, and a (sparse) file one byte above the largest help file.
+file(MAKE_DIRECTORY "${WORK}/folder.hlp")
+execute_process(COMMAND mkfifo "${WORK}/fifo.hlp")
+execute_process(COMMAND truncate -s 1576402995 "${WORK}/huge.hlp")
+set(refused
+  "folder.hlp" "ist ein Verzeichnis"
+  "/dev/zero" "ist keine gewöhnliche Datei"
+  "fifo.hlp" "ist keine gewöhnliche Datei"
+  "huge.hlp" "ist größer, als eine Hilfedatei sein kann"
+  "missing.hlp" "gibt es nicht")
+list(LENGTH refused n)
+math(EXPR last "${n} - 1")
+foreach(i RANGE 0 ${last} 2)
+  list(GET refused ${i} name)
+  math(EXPR j "${i} + 1")
+  list(GET refused ${j} reason)
+  if(NOT name MATCHES "^/")
+    set(name "${WORK}/${name}")
+  endif()
+  foreach(tool helpc helpdump helpcheck)
+    expect_run(1 "${TOOLS}/${tool}" "${name}")
+    if(NOT err MATCHES "^${tool}: ${name} ${reason}")
+      message(FATAL_ERROR "${tool} ${name}: ${err}")
+    endif()
+  endforeach()
+endforeach()
+file(REMOVE "${WORK}/huge.hlp")

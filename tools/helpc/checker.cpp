@@ -104,9 +104,13 @@ CheckResult checkhelp(std::string_view bytes) {
     if (!seen.insert({e.offset, e.lines}).second) continue;
 
     ImageTopic t = readtopic(img, e.offset, e.lines);
-    if (t.titlelength > w + 1)
+    if (t.titlelength > w + 1) {
       p.push_back(at + ": Titel ist " + num(t.titlelength) + " Bytes lang, erlaubt sind " +
                   num(w + 1));
+    } else if (int cells = help::titlecells(t.title); cells > w + 1) {
+      p.push_back(at + ": Titel ist mit den Tabulatoren " + num(cells) +
+                  " Zellen breit, die Titelleiste zeigt " + num(w + 1));
+    }
     if (t.end > bytes.size() || int(t.lines.size()) < e.lines)
       p.push_back(at + ": das Thema reicht \u00FCber das Dateiende hinaus");
     if (t.end - e.offset > 65535)

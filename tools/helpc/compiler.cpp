@@ -307,10 +307,15 @@ std::string Compiler::run(const Source& src) {
   std::vector<int> counts;
   for (const SourceTopic& t : topics) {
     std::vector<OutLine> lines = layout(t);
-    if (t.title.size() > size_t(width_) + 1)
+    if (t.title.size() > size_t(width_) + 1) {
       error(t.titleline, 1,
             "Titel zu lang: " + std::to_string(t.title.size()) + " Bytes, erlaubt sind " +
                 std::to_string(width_ + 1));
+    } else if (int cells = help::titlecells(t.title); cells > width_ + 1) {
+      error(t.titleline, 1,
+            "Titel zu breit: " + std::to_string(cells) +
+                " Zellen mit den Tabulatoren, die Titelleiste zeigt " + std::to_string(width_ + 1));
+    }
     if (lines.size() > size_t{help::kMaxLines})
       error(t.line, 1, "Thema hat " + std::to_string(lines.size()) + " Zeilen, erlaubt sind 249");
     std::vector<int> links;

@@ -26,7 +26,9 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int helpcmain(int argc, char** argv) {
   std::string input, output;
   if (int code = helpc::readargs(argc, argv, kUsage, &input, &output); code >= 0) return code;
   if (output.empty()) {
@@ -37,9 +39,9 @@ int main(int argc, char** argv) {
                   : input) +
              ".hlp";
   }
-  std::string source;
-  if (!helpc::readwhole(input, &source)) {
-    std::fprintf(stderr, "helpc: %s kann nicht gelesen werden\n", input.c_str());
+  std::string source, why;
+  if (!helpc::readwhole(input, &source, &why)) {
+    std::fprintf(stderr, "helpc: %s %s\n", input.c_str(), why.c_str());
     return 1;
   }
   helpc::Compiled result = helpc::compilehelp(source);
@@ -51,4 +53,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return helpc::guardedmain("helpc", [&] { return helpcmain(argc, argv); });
 }

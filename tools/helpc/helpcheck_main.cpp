@@ -23,7 +23,9 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int helpcheckmain(int argc, char** argv) {
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -39,9 +41,9 @@ int main(int argc, char** argv) {
   }
   bool bad = false;
   for (const std::string& f : files) {
-    std::string bytes;
-    if (!helpc::readwhole(f, &bytes)) {
-      std::fprintf(stderr, "helpcheck: %s kann nicht gelesen werden\n", f.c_str());
+    std::string bytes, why;
+    if (!helpc::readwhole(f, &bytes, &why)) {
+      std::fprintf(stderr, "helpcheck: %s %s\n", f.c_str(), why.c_str());
       bad = true;
       continue;
     }
@@ -51,4 +53,10 @@ int main(int argc, char** argv) {
     bad = bad || !r.problems.empty();
   }
   return bad ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return helpc::guardedmain("helpcheck", [&] { return helpcheckmain(argc, argv); });
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/helpc/checker.h"
 #include "tools/helpc/decompiler.h"
 #include "tools/helpc/toolio.h"
 
@@ -13,16 +14,19 @@ constexpr const char* kUsage =
     "Schreibt eine Hilfedatei als Hilfequelle (UTF-8) auf die Standardausgabe oder in die\n"
     "mit -o genannte Datei. Jede Zeile wird eine feste Zeile (|) mit ausgeschriebenen\n"
     "Verweisen, so dass helpc daraus wieder dieselbe Datei macht. Besch\u00E4digungen stehen\n"
-    "als Kommentarzeilen \"# Warnung: ...\" im Text.\n";
+    "als Kommentarzeilen \"# Warnung: ...\" im Text; verletzt die Datei eine Grenze des\n"
+    "Formats, nennt helpdump sie wie helpcheck und endet mit Exit-Code 1.\n";
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int helpdumpmain(int argc, char** argv) {
   std::string input, output;
   if (int code = helpc::readargs(argc, argv, kUsage, &input, &output); code >= 0) return code;
-  std::string bytes, text;
-  if (!helpc::readwhole(input, &bytes)) {
-    std::fprintf(stderr, "helpdump: %s kann nicht gelesen werden\n", input.c_str());
+  std::string bytes, text, why;
+  if (!helpc::readwhole(input, &bytes, &why)) {
+    std::fprintf(stderr, "helpdump: %s %s\n", input.c_str(), why.c_str());
     return 1;
   }
   if (!helpc::decompilehelp(bytes, &text)) {
@@ -35,5 +39,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "helpdump: %s kann nicht geschrieben werden\n", output.c_str());
     return 1;
   }
-  return 0;
+  // What could be read is written; a file that breaks the format still fails, as in helpcheck.
+  helpc::CheckResult check = helpc::checkhelp(bytes);
+  for (const std::string& p : check.problems)
+    std::fprintf(stderr, "helpdump: %s: %s\n", input.c_str(), p.c_str());
+  return check.problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return helpc::guardedmain("helpdump", [&] { return helpdumpmain(argc, argv); });
 }

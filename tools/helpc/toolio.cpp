@@ -1,18 +1,75 @@
 #include "tools/helpc/toolio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <fstream>
-#include <iterator>
+#include <new>
 
 namespace helpc {
 
-bool readwhole(const std::string& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+namespace {
+
+std::string systemreason(int err) {
+  switch (err) {
+    case ENOENT:
+      return "gibt es nicht";
+    case EACCES:
+    case EPERM:
+      return "kann nicht gelesen werden: Zugriff verweigert";
+    case ENOTDIR:
+      return "gibt es nicht (ein Teil des Pfades ist kein Verzeichnis)";
+    default:
+      return std::string("kann nicht gelesen werden: ") + std::strerror(err);
+  }
+}
+
+}  // namespace
+
+bool readwhole(const std::string& path, std::string* out, std::string* why, uint64_t limit) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *why = systemreason(errno);
+    return false;
+  }
+  struct stat sb {};
+  if (fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    *why = S_ISDIR(sb.st_mode) ? "ist ein Verzeichnis, keine Datei"
+                               : "ist keine gew\u00F6hnliche Datei (ein Ger\u00E4t, eine "
+                                 "Pipe oder ein Socket)";
+    ::close(fd);
+    return false;
+  }
+  auto toolarge = [&] {
+    *why = "ist gr\u00F6\u00DFer, als eine Hilfedatei sein kann (h\u00F6chstens " +
+           std::to_string(limit) + " Bytes)";
+    ::close(fd);
+    return false;
+  };
+  if (static_cast<uint64_t>(sb.st_size) > limit) return toolarge();
+  out->clear();
+  out->reserve(static_cast<size_t>(sb.st_size));
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) {
+      *why = systemreason(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    if (out->size() + static_cast<size_t>(n) > limit) return toolarge();  // it grew meanwhile
+    out->append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
 }
 
 bool writewhole(const std::string& path, const std::string& bytes) {
@@ -55,6 +112,19 @@ int readargs(int argc, char** argv, const char* usage, std::string* input, std::
     return 2;
   }
   return -1;
+}
+
+int guardedmain(const char* tool, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: Nicht genug Speicher\n", tool);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: Fehler: %s\n", tool, e.what());
+  } catch (...) {
+    std::fprintf(stderr, "%s: unbekannter Fehler\n", tool);
+  }
+  return 1;
 }
 
 }  // namespace helpc

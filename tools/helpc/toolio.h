@@ -1,12 +1,25 @@
 // File input and output of the help tools.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+
+#include "help/helpfile.h"
 
 namespace helpc {
 
-// Reads the whole file; false when it cannot be read.
-bool readwhole(const std::string& path, std::string* out);
+// The most a help file can hold: its head, 65536 index entries with names of 67 bytes, and
+// as many topics with a title of 76 bytes and 249 lines of 95 bytes. The tools read no more
+// than this of any file, source texts included.
+inline constexpr uint64_t kMaxFileBytes =
+    help::kIndexStart + uint64_t{65536} * (6 + help::kMaxName) +
+    uint64_t{65536} * (1 + help::kMaxTitle + uint64_t{help::kMaxLines} * (1 + help::kMaxLineBytes));
+
+// Reads the whole file, which must be a regular file of at most `limit` bytes. On failure
+// *why says what is wrong, to follow the file's name ("ist ein Verzeichnis").
+bool readwhole(const std::string& path, std::string* out, std::string* why,
+               uint64_t limit = kMaxFileBytes);
 
 // Writes `bytes` to a temporary name beside `path` and renames it to `path` at the end, so
 // that `path` is either the old file or the complete new one.
@@ -16,5 +29,9 @@ bool writewhole(const std::string& path, const std::string& bytes);
 // with *input and *output (empty when not given); otherwise the exit code: 0 after the usage
 // was shown for --help, 2 after it was shown for a wrong command line.
 int readargs(int argc, char** argv, const char* usage, std::string* input, std::string* output);
+
+// Runs the body of a tool's main: an exception that reaches it (no memory, a failed read)
+// is reported as "TOOL: ..." on stderr and gives exit code 1.
+int guardedmain(const char* tool, const std::function<int()>& body);
 
 }  // namespace helpc
