@@ -1,5 +1,6 @@
 #include "app/kelvmark.h"
 
+#include <new>
 #include <string>
 
 #include "app/mainmenu.h"
@@ -82,12 +83,16 @@ void kelvmarkmain() {
   const int areas = screen::areacount();
   for (;;) {
     try {
-      std::string menu = mainmenu();
-      ui::menupalette(startpalette());
-      ui::fillarea(1, 1, 25, 80, 196, 126);
-      ui::statusline(25, noticeline(), 229, 231);
-      mainloop(menu);
-      return;
+      try {
+        std::string menu = mainmenu();
+        ui::menupalette(startpalette());
+        ui::fillarea(1, 1, 25, 80, 196, 126);
+        ui::statusline(25, noticeline(), 229, 231);
+        mainloop(menu);
+        return;
+      } catch (const std::bad_alloc&) {
+        console::memoryerror();  // memory run out: run-time error 7
+      }
     } catch (const console::RuntimeError&) {
       errorscreen();
       console::resume();

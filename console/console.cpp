@@ -176,6 +176,10 @@ int run(Platform& p, const std::function<void()>& program) {
     } catch (const ProgramEnd& end) {
       code = end.code;
     }
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where no handler takes it (run-time error 7 without a handler).
+    st().endmessage = "Nicht genug Speicher";
+    code = 1;
   } catch (const std::exception& e) {
     st().endmessage = std::string("Interner Fehler: ") + e.what();
     code = 1;
@@ -503,6 +507,14 @@ void resume() {
 
 bool erroractive() {
   return st().erroractive;
+}
+
+void memoryerror() {
+  raiseerror(7);
+}
+
+bool memorytrapped() {
+  return st().platform != nullptr && st().handler && !st().erroractive;
 }
 
 }  // namespace console

@@ -147,4 +147,11 @@ void onerror(bool installed);
 void resume();  // clears error active; error 20 if none is active
 bool erroractive();
 
+// Memory that runs out is run-time error 7: a failed allocation throws std::bad_alloc, which
+// a program with a handler turns into that error where it catches its run-time errors
+// (memoryerror). Without a handler (or while one runs) the program ends with exit code 1 and
+// "Nicht genug Speicher". memorytrapped() tells whether a handler would take it now.
+bool memorytrapped();
+[[noreturn]] void memoryerror();  // raiseerror(7), for the catch of a std::bad_alloc
+
 }  // namespace console

@@ -7,9 +7,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -496,7 +498,25 @@ void Terminal::shutdown(const std::string& message) {
   }
 }
 
+namespace {
+
+// Memory has run out where no run-time error can take it: before the program's error handler
+// exists (even the exception could not be made then), in a program without one, or while
+// it runs. The terminal is put back and the program ends.
+void nomemory() {
+  if (memorytrapped()) throw std::bad_alloc();
+  termsignals::emergencyrestore();
+  char text[160];
+  int n =
+      std::snprintf(text, sizeof text, "%s: Nicht genug Speicher\n", program_invocation_short_name);
+  if (n > 0) writeall(STDERR_FILENO, text, std::min(static_cast<size_t>(n), sizeof text - 1));
+  _exit(1);
+}
+
+}  // namespace
+
 int runonterminal(const std::function<void()>& program) {
+  std::set_new_handler(nomemory);
   auto refuse = [](const char* why) {
     std::string text = cp437toutf8(std::string(program_invocation_short_name) + ": " + why +
                                    " Bitte das Programm direkt in einem Terminalfenster "

@@ -1,5 +1,6 @@
 #include "console/virtualconsole.h"
 
+#include <new>
 #include <utility>
 
 #include "console/keydecoder.h"
@@ -85,6 +86,11 @@ VirtualConsole& VirtualConsole::check(std::function<void()> fn) {
   return *this;
 }
 
+VirtualConsole& VirtualConsole::nomemory() {
+  script_.push_back(Step{Step::NoMemory, {}, {}, 0, {}});
+  return *this;
+}
+
 VirtualConsole& VirtualConsole::fault(int number) {
   script_.push_back(Step{Step::Fault, {}, {}, static_cast<uint32_t>(number), {}});
   return *this;
@@ -132,6 +138,8 @@ void VirtualConsole::wait(uint32_t, std::vector<Event>& out) {
       break;
     case Step::Fault:
       raiseerror(static_cast<int>(step.n));
+    case Step::NoMemory:
+      throw std::bad_alloc();
     case Step::Check:
       break;
   }

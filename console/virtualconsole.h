@@ -38,6 +38,7 @@ class VirtualConsole : public Platform {
   VirtualConsole& ticks(uint32_t n);                        // the timer advances by n ticks
   VirtualConsole& check(std::function<void()> fn);          // runs when the program next waits
   VirtualConsole& fault(int number);  // a run-time error raised inside the next wait
+  VirtualConsole& nomemory();         // an allocation that fails inside the next wait
 
   // ---- Settings (before the run) ----
   void setadapter(int cls) { adapter_ = cls; }
@@ -69,7 +70,7 @@ class VirtualConsole : public Platform {
 
  private:
   struct Step {
-    enum Kind { Event, Bytes, Ticks, Check, Fault } kind;
+    enum Kind { Event, Bytes, Ticks, Check, Fault, NoMemory } kind;
     console::Event event;
     std::string bytes;
     uint32_t n = 0;

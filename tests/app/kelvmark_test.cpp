@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 
 #include "app/mainmenu.h"
 #include "console/keymap.h"
@@ -185,6 +186,35 @@ TEST(Kelvmark, RunTimeErrorShowsTheErrorScreenAndRestartsWithTheDisplaysPalette)
   EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
   EXPECT_TRUE(vc.scriptdone());
   EXPECT_GE(vc.now() - before, 55u);  // the second error screen waited 55 ticks as well
+}
+
+TEST(Kelvmark, MemoryRunningOutIsRunTimeError7WithTheErrorScreenAndTheRestart) {
+  VirtualConsole vc;
+  vc.type("t").type("e");  // in the viewer of a tip group
+  vc.nomemory().check([] {
+    EXPECT_EQ(text(15, 25, 28), "EIN FEHLER IST AUFGETRETEN !");
+    EXPECT_EQ(text(17, 25, 34), "DRUCKER-FEHLER? * FALSCHE EINGABE?");
+  });
+  vc.ticks(0).check([] {
+    EXPECT_TRUE(titlerow(3));
+    EXPECT_TRUE(patternwhole());
+    EXPECT_TRUE(statusrow(noticeline()));
+    EXPECT_FALSE(console::erroractive());
+  });
+  // Once more in the menu bar, and the program still runs on.
+  vc.nomemory().check([] { EXPECT_EQ(text(15, 25, 28), "EIN FEHLER IST AUFGETRETEN !"); });
+  vc.ticks(0).check([] { EXPECT_TRUE(titlerow(3)); });
+  EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
+  EXPECT_TRUE(vc.scriptdone());
+  EXPECT_EQ(vc.endmessage(), "");
+}
+
+TEST(Kelvmark, MemoryRunningOutOnTheErrorScreenEndsWithItsMessage) {
+  VirtualConsole vc;
+  // An allocation that fails during the 3 seconds of the error screen (its checks run there).
+  vc.fault(5).check([] { throw std::bad_alloc(); });
+  EXPECT_EQ(runkelvmark(vc), 1);
+  EXPECT_EQ(vc.endmessage(), "Nicht genug Speicher");
 }
 
 TEST(Kelvmark, ErrorsInARowDoNotFillTheStacks) {

@@ -39,12 +39,17 @@ std::vector<std::string> makeenv(const std::vector<std::string>& changes) {
 }
 
 [[noreturn]] void execprogram(const std::vector<std::string>& argv, const std::string& dir,
-                              const std::vector<std::string>& env, long long filelimit) {
+                              const std::vector<std::string>& env, long long filelimit,
+                              long long memlimit) {
   rlimit core{0, 0};
   setrlimit(RLIMIT_CORE, &core);
   if (filelimit >= 0) {
     rlimit size{static_cast<rlim_t>(filelimit), static_cast<rlim_t>(filelimit)};
     setrlimit(RLIMIT_FSIZE, &size);
+  }
+  if (memlimit >= 0) {
+    rlimit as{static_cast<rlim_t>(memlimit), static_cast<rlim_t>(memlimit)};
+    setrlimit(RLIMIT_AS, &as);
   }
   if (chdir(dir.c_str()) != 0) _exit(126);
   std::vector<char*> args, envp;
@@ -82,8 +87,8 @@ bool readall(int fd, void* data, size_t len) {
 // The job-control parent: runs the program as the terminal's foreground job, reports its
 // stops and its end, and continues it when told.
 [[noreturn]] void runshell(const std::vector<std::string>& argv, const std::string& dir,
-                           const std::vector<std::string>& env, long long filelimit, int report,
-                           int control) {
+                           const std::vector<std::string>& env, long long filelimit,
+                           long long memlimit, int report, int control) {
   signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from its stopped job
   pid_t job = fork();
   if (job < 0) _exit(125);
@@ -93,7 +98,7 @@ bool readall(int fd, void* data, size_t len) {
     setpgid(0, 0);
     tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGTTOU, SIG_DFL);
-    execprogram(argv, dir, env, filelimit);
+    execprogram(argv, dir, env, filelimit, memlimit);
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
@@ -151,10 +156,10 @@ bool PtyJob::start(const std::vector<std::string>& argv, const std::string& dir,
     dup2(slave_, 1);
     dup2(slave_, 2);
     if (slave_ > 2) close(slave_);
-    if (!jobcontrol) execprogram(argv, dir, env, filelimit);
+    if (!jobcontrol) execprogram(argv, dir, env, filelimit, memlimit);
     close(rep[0]);
     close(ctl[1]);
-    runshell(argv, dir, env, filelimit, rep[1], ctl[0]);
+    runshell(argv, dir, env, filelimit, memlimit, rep[1], ctl[0]);
   }
   if (!jobcontrol) {
     pid_ = child;
@@ -217,8 +222,8 @@ void PtyJob::resume() {
   writeall(control_, "f", 1);
 }
 
-int PtyJob::finish(int seconds) {
-  auto end = Clock::now() + std::chrono::seconds(seconds);
+int PtyJob::finish(int ms) {
+  auto end = Clock::now() + std::chrono::milliseconds(ms);
   int status = -1;
   while (Clock::now() < end) {
     readsome(10);
@@ -237,7 +242,7 @@ int PtyJob::finish(int seconds) {
       break;
     }
   }
-  if (Clock::now() >= end) return -1;
+  if (status == -1) return -1;
   pid_ = -1;
   while (readsome(20)) {
   }

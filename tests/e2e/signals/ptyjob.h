@@ -26,6 +26,8 @@ class PtyJob {
 
   // The file size limit of the program (ulimit -f), set before start(); -1: unchanged.
   long long filelimit = -1;
+  // Its address space limit in bytes (ulimit -v), set before start(); -1: unchanged.
+  long long memlimit = -1;
 
   pid_t pid() const { return pid_; }
   std::string& output() { return output_; }
@@ -42,7 +44,7 @@ class PtyJob {
   void resume();
 
   // Waits for the end (reading the rest of the output); the wait status, -1 on a timeout.
-  int finish(int seconds = 15);
+  int finish(int ms = 15000);
 
   // Whether the terminal's settings are those it had before the program started.
   bool settingsback() const;

@@ -237,13 +237,90 @@ TEST(Signals, SignalsStopTheCopyAndLeaveNoPartialFile) {
     }
     if (c.how == Typed) job.send("\x03");
     if (c.how == Sent) kill(job.pid(), c.sig);
-    int status = job.finish(60);
+    int status = job.finish(60000);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
         << what << ": " << describe(status) << " (a shell shows " << 128 + c.sig << ")";
     EXPECT_FALSE(partialin(target)) << what << ": partial file left behind";
     EXPECT_FALSE(fs::exists(target / "grosz.dat")) << what << ": the copy went on to the end";
     EXPECT_FALSE(fs::exists(dir.path() / "gestartet")) << what << ": kelvmark was started";
     expectterminalback(job, what);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// How a start with an address space limit of `kib` KiB went.
+enum class Start { Loader, NoMemory, Up, Other };
+
+Start startwithlimit(const Program& p, const fs::path& dir, long long kib, std::string* what) {
+  e2e::PtyJob job;
+  job.memlimit = kib * 1024;
+  *what = std::string(p.name) + " with ulimit -v " + std::to_string(kib);
+  if (!job.start({*p.path}, dir.string(), environment(dir), false)) return Start::Other;
+  int status = -1;
+  Start start = Start::Other;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  for (;;) {
+    if (job.output().find(p.ready) != std::string::npos) {
+      kill(job.pid(), SIGTERM);
+      status = job.finish();
+      start = WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM ? Start::Up : Start::Other;
+      break;
+    }
+    status = job.finish(20);
+    if (status != -1) {
+      bool exited = WIFEXITED(status);
+      if (exited && WEXITSTATUS(status) == 127) {
+        start = Start::Loader;  // the loader gave up before the program itself ran
+      } else if (exited && WEXITSTATUS(status) == 1 &&
+                 job.output().find(std::string(p.name) + ": Nicht genug Speicher") !=
+                     std::string::npos) {
+        start = Start::NoMemory;
+      }
+      break;
+    }
+    if (std::chrono::steady_clock::now() > end) break;
+  }
+  if (start == Start::Other) *what += ": " + describe(status) + "\n" + job.output();
+  e2e::ModeState m = e2e::modesafter(job.output());
+  if (m.altscreen || !m.cursor || !m.autowrap || m.mouse || !job.settingsback()) {
+    *what += ": terminal not restored";
+    return Start::Other;
+  }
+  return start;
+}
+
+// Under a limit too tight for the start, either the loader refuses the program or the program
+// says "Nicht genug Speicher" and ends with exit code 1, the terminal as it was; it never
+// aborts. The limits tried lie just below the smallest one at which the program comes up.
+TEST(Memory, TooLittleMemoryAtTheStartIsSaidAndEndsWithExitCode1) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers need more address space than any limit tried";
+  TempDir dir;
+  for (const Program& p : kPrograms) {
+    std::string what;
+    long long lo = 1024, hi = 65536;  // KiB: fails, comes up
+    ASSERT_EQ(startwithlimit(p, dir.path(), hi, &what), Start::Up) << what;
+    while (hi - lo > 4) {
+      long long mid = (lo + hi) / 2;
+      (startwithlimit(p, dir.path(), mid, &what) == Start::Up ? hi : lo) = mid;
+    }
+    int said = 0;
+    for (long long kib = hi - 4; kib > hi - 4 - 200; kib -= 4) {
+      Start s = startwithlimit(p, dir.path(), kib, &what);
+      EXPECT_NE(s, Start::Other) << what;
+      said += s == Start::NoMemory ? 1 : 0;
+    }
+    EXPECT_GT(said, 0) << p.name << ": never said, below " << hi << " KiB";
   }
 }
 
