@@ -20,8 +20,11 @@
 namespace console {
 
 // Runs `program` on the controlling terminal and returns its exit code. Without a terminal
-// on standard input and output it says so on stderr and returns 1. A program ended by
-// SIGINT, SIGTERM or SIGHUP puts the terminal back and then dies of that signal.
+// on standard input and output, or on a terminal that cannot show a full screen (TERM=dumb),
+// it says so on stderr and returns 1. A program ended by SIGINT, SIGTERM, SIGHUP or SIGQUIT
+// puts the terminal back and then dies of that signal (every other ending signal does the
+// same at once, see termsignals.h). Memory that runs out where no run-time error handler
+// takes it ends the program with "Nicht genug Speicher" and exit code 1.
 int runonterminal(const std::function<void()>& program);
 
 class Terminal : public Platform {
