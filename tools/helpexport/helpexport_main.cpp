@@ -66,16 +66,11 @@ int readargs(int argc, char** argv, Args* args) {
   return -1;
 }
 
-bool isregular(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
 // The export of one file, or false with the message already printed.
 bool exportfile(const std::string& path, bool html, std::string* out) {
-  std::string bytes, error;
-  if (!isregular(path) || !helpc::readwhole(path, &bytes)) {
-    std::fprintf(stderr, "helpexport: %s kann nicht gelesen werden\n", path.c_str());
+  std::string bytes, error, why;
+  if (!helpc::readwhole(path, &bytes, &why)) {
+    std::fprintf(stderr, "helpexport: %s %s\n", path.c_str(), why.c_str());
     return false;
   }
   std::string name = std::filesystem::path(path).filename().string();
@@ -131,8 +126,8 @@ int exportall(const Args& args) {
     if (!exportfile(f.string(), args.html, &content)) return 1;
     std::string page = f.stem().string() + (args.html ? ".html" : ".txt");
     if (args.html) {
-      std::string bytes;
-      helpc::readwhole(f.string(), &bytes);
+      std::string bytes, why;
+      helpc::readwhole(f.string(), &bytes, &why);
       listed.emplace_back(page, titleof(bytes));
     }
     outputs.emplace_back(page, std::move(content));
