@@ -151,26 +151,25 @@ int exportall(const Args& args) {
   return 0;
 }
 
+int helpexportmain(int argc, char** argv) {
+  Args args;
+  if (int code = readargs(argc, argv, &args); code >= 0) return code;
+  if (args.all) return exportall(args);
+  std::string out;
+  if (!exportfile(args.input, args.html, &out)) return 1;
+  if (args.output.empty()) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!helpc::writewhole(args.output, out)) {
+    std::fprintf(stderr, "helpexport: %s kann nicht geschrieben werden\n", args.output.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    Args args;
-    if (int code = readargs(argc, argv, &args); code >= 0) return code;
-    if (args.all) return exportall(args);
-    std::string out;
-    if (!exportfile(args.input, args.html, &out)) return 1;
-    if (args.output.empty()) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (!helpc::writewhole(args.output, out)) {
-      std::fprintf(stderr, "helpexport: %s kann nicht geschrieben werden\n", args.output.c_str());
-      return 1;
-    }
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "helpexport: %s\n", e.what());
-    return 1;
-  }
+  return helpc::guardedmain("helpexport", [&] { return helpexportmain(argc, argv); });
 }

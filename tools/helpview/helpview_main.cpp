@@ -9,6 +9,7 @@
 #include "help/helpfile.h"
 #include "help/helpview.h"
 #include "screen/textout.h"
+#include "tools/helpc/toolio.h"
 #include "tools/helpc/utf8cp437.h"
 #include "ui/statusline.h"
 #include "ui/windows.h"
@@ -47,9 +48,7 @@ bool tocp437(std::string_view utf8, std::string* out) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int helpviewmain(int argc, char** argv) {
   std::string name;
   bool named = false;
   for (int i = 1; i < argc; ++i) {
@@ -99,4 +98,10 @@ int main(int argc, char** argv) {
   }
   help::helpclose();
   return console::runonterminal(program);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return helpc::guardedmain("helpview", [&] { return helpviewmain(argc, argv); });
 }
