@@ -1,6 +1,11 @@
 #include "app/tipgroups.h"
 
+#include <string>
+
+#include "app/helpfiles.h"
+#include "console/keymap.h"
 #include "help/helpview.h"
+#include "screen/mouse.h"
 #include "ui/menubar.h"
 #include "ui/statusline.h"
 
@@ -28,6 +33,21 @@ constexpr std::string_view kNotice =
 constexpr int kNormal = 229;
 constexpr int kHighlight = 231;
 
+// Row 25 names the help file that could not be shown until the next key or click; the key
+// (a click as the menu bar's click key) is left for the menu bar, which acts on it as usual.
+void tellunusable(std::string_view file, HelpFileFound::Kind kind) {
+  std::string text = "Hilfedatei ^" + std::string(file) + "^ ";
+  text += kind == HelpFileFound::damaged ? "ist besch\x84"
+                                           "digt"
+                                         : "nicht gefunden";
+  ui::statusline(25, text, kNormal, kHighlight);
+  const int areas = screen::areacount();
+  screen::addarea(1, 1, 25, 80, console::key::Mouse & 0xFF, console::key::Mouse >> 8);
+  while (!screen::pollinput(screen::areacount())) {
+  }
+  screen::setareas(areas);
+}
+
 }  // namespace
 
 std::string_view tipfile(int menu, int item) {
@@ -49,7 +69,12 @@ void tipgroup(std::string_view file) {
   ui::menuclose();
   ui::menuclose();
   ui::statusline(25, kHelpKeys, kNormal, kHighlight);
-  help::helpview(file, kStartName, 0);
+  const HelpFileFound at = findhelpfile(file);
+  if (at.kind == HelpFileFound::found) {
+    help::helpview(at.path, kStartName, 0);
+  } else {
+    tellunusable(file, at.kind);
+  }
   ui::statusline(25, kNotice, kNormal, kHighlight);
 }
 

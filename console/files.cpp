@@ -151,4 +151,14 @@ void setmemoryfile(std::string_view name, const uint8_t* data, size_t size) {
   s.memsize = data == nullptr ? 0 : size;
 }
 
+std::string programfolder() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
+  if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return {};
+  std::string path(buf, static_cast<size_t>(n));
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 }  // namespace console

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace console {
@@ -25,6 +26,10 @@ void fileseek(int handle, uint32_t pos);    // position from the start of the fi
 void fileskip(int handle, uint16_t count);  // forward from the current position
 uint32_t filepos(int handle);               // the current position (0 for a bad handle)
 void fileclose(int handle);                 // a bad or closed handle is ignored
+
+// The folder that holds the running program's executable (symbolic links resolved), or an
+// empty string when the system does not tell.
+std::string programfolder();
 
 // System reads made by all handles so far (for measurements).
 uint64_t filereadcalls();

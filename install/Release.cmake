@@ -1,32 +1,95 @@
 # The release folder: ${CMAKE_BINARY_DIR}/disk plays the floppy disk the programs come on.
 # It holds `install`, `kelvmark` and the 21 help files, and install is started from there.
 #
-#   cmake --install build [--prefix DIR]     everything into one folder, /opt/kelvmark unless
-#                                             a prefix is given (kelvmark reads its help files
-#                                             from the current folder, so they stay together)
-#   cmake --build build --target package     build/kelvmark-<version>.tar.gz of the folder
-#   (or: cpack --config build/CPackConfig.cmake)
+#   cmake --install build [--prefix DIR]     a normal prefix (default /usr/local):
+#                                             bin/kelvmark, bin/helpc, bin/helpdump,
+#                                             bin/helpcheck, share/kelvmark/*.hlp and the
+#                                             manual pages under share/man
+#   cmake --build build --target package     build/kelvmark-<version>.tar.gz of the release
+#                                             folder and build/kelvmark_<version>_<arch>.deb
+#                                             of the prefix layout under /usr
+#   (or: cpack --config build/CPackConfig.cmake [-G TGZ|DEB])
+include(GNUInstallDirs)
 
 set(KV_DISK_DIR ${CMAKE_BINARY_DIR}/disk)
 file(MAKE_DIRECTORY ${KV_DISK_DIR})
 
-foreach(program install_program kelvmark)
-  if(TARGET ${program})
-    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_DISK_DIR})
-    install(TARGETS ${program} RUNTIME DESTINATION .)
-  endif()
-endforeach()
-install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION . FILES_MATCHING PATTERN "*.hlp")
+# The programs of the release folder are linked fully static: the folder is copied as it
+# is onto any Linux machine (like the floppy onto any PC), so it must not depend on the C++
+# runtime or the C library found there, and without shared libraries to map and relocate
+# the programs start faster and need about half the memory. Unused sections are dropped.
+# The sanitizers and libFuzzer need their shared runtime, so those builds link as usual.
+if(KV_SANITIZE OR KV_FUZZ)
+  set(kv_static_default OFF)
+else()
+  set(kv_static_default ON)
+endif()
+option(KV_STATIC_RELEASE "Link the programs of the release folder statically" ${kv_static_default})
 
-if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
-  set(CMAKE_INSTALL_PREFIX /opt/kelvmark CACHE PATH "Where cmake --install puts the programs" FORCE)
+# The release folder's copies are stripped: the unstripped programs stay in the build tree.
+set(kv_disk_programs)
+foreach(pair "kelvmark_release:kelvmark" "install_program:install")
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 target)
+  list(GET pair 1 name)
+  if(NOT TARGET ${target})
+    continue()
+  endif()
+  if(KV_STATIC_RELEASE)
+    target_link_options(${target} PRIVATE -static -Wl,--gc-sections)
+  endif()
+  if(CMAKE_STRIP)
+    set(copy ${CMAKE_STRIP} -o ${KV_DISK_DIR}/${name} $<TARGET_FILE:${target}>)
+  else()
+    set(copy ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${KV_DISK_DIR}/${name})
+  endif()
+  add_custom_command(
+    OUTPUT ${KV_DISK_DIR}/${name}
+    COMMAND ${copy}
+    DEPENDS ${target}
+    COMMENT "Programmordner: ${name}"
+    VERBATIM)
+  list(APPEND kv_disk_programs ${KV_DISK_DIR}/${name})
+endforeach()
+add_custom_target(disk ALL DEPENDS ${kv_disk_programs})
+if(KV_STATIC_RELEASE)
+  # Functions and data each in their own section, so that --gc-sections can drop them.
+  foreach(dir console screen ui help app install)
+    if(TARGET kv_${dir})
+      target_compile_options(kv_${dir} PRIVATE -ffunction-sections -fdata-sections)
+    endif()
+  endforeach()
 endif()
 
-set(CPACK_GENERATOR TGZ)
+# cmake --install: the prefix layout (component "runtime"). The release folder is the
+# component "disk", left out of a plain install: its `install` would shadow the system's.
+set(kv_installed)
+foreach(program kelvmark helpc helpdump helpcheck)
+  if(TARGET ${program})
+    list(APPEND kv_installed ${program})
+  endif()
+endforeach()
+install(TARGETS ${kv_installed} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvmark
+        COMPONENT runtime FILES_MATCHING PATTERN "*.hlp")
+install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION . USE_SOURCE_PERMISSIONS
+        COMPONENT disk EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR TGZ DEB)
 set(CPACK_PACKAGE_NAME kelvmark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME kelvmark-${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Household tips in German, with their installer")
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_CONTACT "QZ-KELVMARK <kelvmark@localhost>")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Haushaltstips zum Nachschlagen (QZ-KELVMARK 2.0)\n Ein Nachschlagewerk fuer Haushaltstips im Terminal: Menueleiste mit\n Buchstabengruppen, jede oeffnet ein Hilfefenster mit Verweisen, Index und\n Stichwortsuche. Mit den Hilfewerkzeugen helpc, helpdump und helpcheck.")
+# Each generator packs its own component: the archive the release folder, the .deb the
+# prefix layout under /usr.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackGenerators.cmake.in
+               ${CMAKE_BINARY_DIR}/CPackGenerators.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackGenerators.cmake)
 include(CPack)

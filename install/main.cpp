@@ -1,11 +1,37 @@
 #include <cstdio>
 
+#include "console/cmdline.h"
 #include "console/cp437.h"
 #include "console/terminal.h"
 #include "install/dosshell.h"
 #include "install/installer.h"
 
-int main() {
+#ifndef KV_VERSION
+#define KV_VERSION "2.0"
+#endif
+
+namespace {
+
+constexpr console::ProgramText kText{
+    "install",
+    "Aufruf: install [--help | --version]\n"
+    "\n"
+    "Installiert QZ-KELVMARK 2.0: fragt nach Laufwerk und Verzeichnis, kopiert alle Dateien\n"
+    "des aktuellen Ordners (der Diskette) dorthin und startet kelvmark dort. Ohne Argumente\n"
+    "startet das Programm. Laufwerke sind Ordner: KELVMARK_DRIVE_C=ORDNER legt fest,\n"
+    "wof\u00FCr C: steht.\n"
+    "\n"
+    "  -h, --help      diese Hilfe zeigen\n"
+    "  -V, --version   die Version zeigen\n",
+    "install (QZ-KELVMARK) " KV_VERSION};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (int code = console::readcmdline(argc, argv, kText, stdout, stderr);
+      code != console::kRunProgram) {
+    return code;
+  }
   int code = console::runonterminal(install::installmain);
   // Still here: the main program did not start. The terminal's screen is gone, so what the
   // commands said is shown once more on the normal screen.

@@ -229,13 +229,34 @@ TEST(Kelvmark, ErrorsInARowDoNotFillTheStacks) {
   EXPECT_TRUE(vc.scriptdone());
 }
 
-TEST(Kelvmark, AMissingHelpFileReturnsToTheMenuBarWithTheNoticeLine) {
+TEST(Kelvmark, AMissingHelpFileIsNamedOnTheStatusRowUntilTheNextKey) {
   // The tests run in a folder without help files.
   VirtualConsole vc;
   vc.type("t").type("e").check([] {
-    EXPECT_TRUE(statusrow(noticeline()));
+    EXPECT_TRUE(statusrow("Hilfedatei ^kelvE.hlp^ nicht gefunden"));
+    EXPECT_EQ(text(25, 1, 35), "Hilfedatei kelvE.hlp nicht gefunden");
     EXPECT_EQ(ui::wincount(), 0);
-    EXPECT_TRUE(patternwhole());  // the pull-down was closed
+    EXPECT_TRUE(patternwhole());  // the pull-down was closed, nothing else drawn
+    EXPECT_TRUE(titlerow(3));
+  });
+  // The next key puts the notice line back and reaches the menu bar: E opens ENDE.
+  vc.type("e").check([] {
+    EXPECT_TRUE(statusrow(noticeline()));
+    EXPECT_EQ(text(4, 55, 16), "Programm beenden");
+  });
+  vc.key(key::Esc).type("g").type("a").check(
+      [] { EXPECT_TRUE(statusrow("Hilfedatei ^alle.hlp^ nicht gefunden")); });
+  EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
+  EXPECT_TRUE(vc.scriptdone());
+}
+
+TEST(Kelvmark, AClickEndsTheMissingFileMessageAndActsOnTheMenuBar) {
+  VirtualConsole vc;
+  vc.type("n").type("x").check(
+      [] { EXPECT_TRUE(statusrow("Hilfedatei ^kelvXZ.hlp^ nicht gefunden")); });
+  vc.click(2, 56).check([] {
+    EXPECT_TRUE(statusrow(noticeline()));
+    EXPECT_EQ(text(4, 55, 16), "Programm beenden");
   });
   EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
   EXPECT_TRUE(vc.scriptdone());

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/helpfiles.h"
 #include "console/keymap.h"
 #include "kelvmarkrun.h"
 #include "ui/windows.h"
@@ -146,6 +149,115 @@ TEST_F(TipGroups, HundredsOfVisitsLeaveTheSameScreenAndNoGrowth) {
   });
   EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
   EXPECT_TRUE(vc.scriptdone());
+}
+
+// The folders of an installed program, in the order they are looked through.
+TEST(HelpFolders, InstalledOrderIsSettingCurrentProgramDataEachOnce) {
+  struct Case {
+    const char* helpdir;
+    const char* programdir;
+    const char* datadir;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"",
+       "/opt/kv/bin",
+       "/usr/share/kelvmark",
+       {"", "/opt/kv/bin", "/opt/kv/bin/../share/kelvmark", "/usr/share/kelvmark"}},
+      {"/home/u/tips/",
+       "/usr/bin",
+       "/usr/local/share/kelvmark",
+       {"/home/u/tips", "", "/usr/bin", "/usr/bin/../share/kelvmark", "/usr/local/share/kelvmark"}},
+      // The program's own folder unknown: the current folder and the data folder.
+      {"", "", "/usr/share/kelvmark", {"", "/usr/share/kelvmark"}},
+      // Named twice: kept at its first place only.
+      {"/usr/bin", "/usr/bin", "/usr/bin", {"/usr/bin", "", "/usr/bin/../share/kelvmark"}},
+      {"", "/", "", {"", "/", "/../share/kelvmark"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.helpdir + std::string("|") + c.programdir);
+    EXPECT_EQ(installedhelpfolders(c.helpdir, c.programdir, c.datadir), c.want);
+  }
+}
+
+// Help files in folders other than the current one: a scratch folder tree with the
+// fixtures in one folder, a damaged kelvE.hlp in another, and an empty current folder.
+class HelpFolderRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    root_ = fs::temp_directory_path() / ("kv-helpfolders-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "empty");
+    fs::create_directories(root_ / "damaged");
+    fs::create_directories(root_ / "share");
+    for (const auto& e : fs::directory_iterator(KV_TIP_FIXTURES))
+      fs::copy_file(e.path(), root_ / "share" / e.path().filename());
+    std::ofstream(root_ / "damaged" / "kelve.hlp") << "no help file";
+    fs::current_path(root_ / "empty");
+  }
+  void TearDown() override {
+    sethelpfolders({""});
+    fs::current_path(old_);
+    fs::remove_all(root_);
+  }
+  std::string folder(const char* name) const { return (root_ / name).string(); }
+  fs::path old_, root_;
+};
+
+TEST_F(HelpFolderRun, TheFirstFolderThatHoldsTheFileDecides) {
+  struct Case {
+    std::vector<std::string> folders;
+    const char* menu;
+    const char* item;
+    const char* shown;  // the viewer's title, or the status row's message
+  } cases[] = {
+      // Not in the current folder, found further on, in any case (KELVE.HLP on disk).
+      {{"", folder("empty"), folder("share")}, "t", "e", "Inhalt KELVE.HLP"},
+      {{"", folder("share")}, "g", "a", "Inhalt ALLE.HLP"},
+      // A damaged file found first is reported, not passed over.
+      {{folder("damaged"), "", folder("share")},
+       "t",
+       "e",
+       "Hilfedatei kelvE.hlp ist besch\x84"
+       "digt"},
+      // The damaged folder without that group's file: the next folder gives it.
+      {{folder("damaged"), folder("share")}, "t", "f", "Inhalt kelvF.hlp"},
+      {{"", folder("damaged")}, "n", "x", "Hilfedatei kelvXZ.hlp nicht gefunden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    sethelpfolders(c.folders);
+    std::string want = c.shown;
+    VirtualConsole vc;
+    vc.type(c.menu).type(c.item).check([&] {
+      if (want.rfind("Inhalt", 0) == 0) {
+        EXPECT_EQ(text(5, 6, static_cast<int>(want.size())), want);
+        EXPECT_TRUE(statusrow(kHelpKeys));
+      } else {
+        EXPECT_EQ(text(25, 1, static_cast<int>(want.size())), want);
+        EXPECT_EQ(ui::wincount(), 0);
+      }
+    });
+    vc.key(key::Esc).check([] { EXPECT_TRUE(statusrow(noticeline())); });
+    EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
+    EXPECT_TRUE(vc.scriptdone());
+  }
+}
+
+TEST_F(HelpFolderRun, FindHelpFileTellsFoundMissingAndDamaged) {
+  sethelpfolders({"", folder("damaged"), folder("share")});
+  HelpFileFound e = findhelpfile("kelvE.hlp");
+  EXPECT_EQ(e.kind, HelpFileFound::damaged);
+  EXPECT_EQ(e.path, folder("damaged") + "/kelvE.hlp");
+  HelpFileFound f = findhelpfile("kelvF.hlp");
+  EXPECT_EQ(f.kind, HelpFileFound::found);
+  EXPECT_EQ(f.path, folder("share") + "/kelvF.hlp");
+  EXPECT_EQ(findhelpfile("kelvQ.hlp").kind, HelpFileFound::missing);
+  // The current folder passes the name unchanged.
+  fs::current_path(root_ / "share");
+  HelpFileFound here = findhelpfile("kelvF.hlp");
+  EXPECT_EQ(here.kind, HelpFileFound::found);
+  EXPECT_EQ(here.path, "kelvF.hlp");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cmdline.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/keymap.h"
@@ -323,6 +324,27 @@ int check(const char* file, const char* keyarg, const char* shiftarg, const char
   return bad ? 1 : 0;
 }
 
+#ifndef KV_VERSION
+#define KV_VERSION "2.0"
+#endif
+
+constexpr console::ProgramText kText{
+    "screentest",
+    "Aufruf: screentest [--help | --version]\n"
+    "       screentest --check AUFNAHME [TASTE [UMSCHALT [ZEILE SPALTE]]]\n"
+    "       screentest --diff AUFNAHME1 AUFNAHME2\n"
+    "\n"
+    "Zeigt alle 256 Zeichen und alle 256 Attribute, benennt die gelesenen Tasten und folgt\n"
+    "der Maus; zweimal Esc beendet den Test. Mit --check wird eine Aufnahme von tmux\n"
+    "(capture-pane -e -p) Zelle f\u00FCr Zelle mit der Seite verglichen, die der Test zeichnet;\n"
+    "TASTE und UMSCHALT (hexadezimal) sind die zuletzt gelesene Taste und ihr Umschaltzustand,\n"
+    "ZEILE und SPALTE die Stelle der Maus. Mit --diff werden die Zellen genannt, in denen\n"
+    "sich zwei Aufnahmen unterscheiden.\n"
+    "\n"
+    "  -h, --help      diese Hilfe zeigen\n"
+    "  -V, --version   die Version zeigen\n",
+    "screentest (QZ-KELVMARK) " KV_VERSION};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -331,5 +353,9 @@ int main(int argc, char** argv) {
                  argc >= 7 ? argv[5] : nullptr, argc >= 7 ? argv[6] : nullptr);
   }
   if (argc == 4 && std::string_view(argv[1]) == "--diff") return diff(argv[2], argv[3]);
+  if (int code = console::readcmdline(argc, argv, kText, stdout, stderr);
+      code != console::kRunProgram) {
+    return code;
+  }
   return console::runonterminal(program);
 }

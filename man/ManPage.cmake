@@ -1,0 +1,21 @@
+# Checks one manual page and writes it compressed.
+#   cmake -DGROFF=<groff or empty> -DGZIP=<gzip or empty> -DPAGE=<page> -DOUT=<page.gz> -P ManPage.cmake
+# groff reports every warning (-ww) but still exits 0, so any message fails the check.
+if(GROFF)
+  execute_process(COMMAND ${GROFF} -man -ww -z -K utf8 ${PAGE}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+    message(FATAL_ERROR "${PAGE}: groff meldet Fehler:\n${out}${err}")
+  endif()
+endif()
+file(REMOVE ${OUT})
+if(GZIP)
+  # -n: no name or time stamp in the file, so the same page gives the same bytes.
+  execute_process(COMMAND ${GZIP} -9 -n -c ${PAGE} OUTPUT_FILE ${OUT} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    file(REMOVE ${OUT})
+    message(FATAL_ERROR "${PAGE}: gzip fehlgeschlagen")
+  endif()
+else()
+  message(FATAL_ERROR "gzip fehlt: die Handbuchseiten werden komprimiert installiert")
+endif()
