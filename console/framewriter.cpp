@@ -14,7 +14,61 @@ void appendnum(std::string& out, int n) {
   out.append(buf, static_cast<size_t>(len));
 }
 
+int digits(int n) {
+  return n >= 100 ? 3 : (n >= 10 ? 2 : 1);
+}
+
+// A blank shows only its background: in colour it may be written in any rendition with the
+// same background (monochrome renditions underline and reverse blanks, so there it may not).
+bool blank(uint8_t ch) {
+  return ch == ' ' || ch == 0x00;
+}
+
 }  // namespace
+
+uint8_t FrameWriter::renditionfor(const Cell& c, uint8_t current) const {
+  if (mode_ != ColorMode::Mono && blank(c.ch) && (c.attr & 0xF0) == (current & 0xF0))
+    return current;
+  return c.attr;
+}
+
+size_t FrameWriter::sgrcost(uint8_t to, uint8_t from) {
+  scratch_.clear();
+  appendsgr(scratch_, mode_, to, from, true);
+  return scratch_.size();
+}
+
+// Cells `from`..`to`-1 of the row are unchanged. Rewriting them costs their glyphs and the
+// renditions they need; the jump over them costs CSI col G. True when rewriting is cheaper (not
+// just as cheap), counting the rendition the next changed cell needs after either.
+bool FrameWriter::rewritegap(const Page& want, int row, int from, int to, const Cell& next) {
+  const size_t jump = 3 + static_cast<size_t>(digits(to));
+  uint8_t attr = attr_;
+  size_t cost = 0;
+  for (int col = from; col < to; ++col) {
+    const Cell& c = want[(row - 1) * kCols + (col - 1)];
+    const uint8_t use = renditionfor(c, attr);
+    if (use != attr) {
+      cost += sgrcost(use, attr);
+      attr = use;
+    }
+    cost += cp437utf8(c.ch).size();
+    if (cost > jump + sgrcost(renditionfor(next, attr_), attr_)) return false;
+  }
+  return cost + sgrcost(renditionfor(next, attr), attr) <
+         jump + sgrcost(renditionfor(next, attr_), attr_);
+}
+
+void FrameWriter::put(int i, const Cell& c, std::string& out, bool& attrknown, bool exact) {
+  const uint8_t use = attrknown && !exact ? renditionfor(c, attr_) : c.attr;
+  sent_[i] = use;
+  if (!attrknown || use != attr_) {
+    appendsgr(out, mode_, use, attr_, attrknown);
+    attr_ = use;
+    attrknown = true;
+  }
+  out += cp437utf8(c.ch);
+}
 
 void FrameWriter::moveto(std::string& out, int row, int col) {
   if (row == row_ && col == col_) return;
@@ -58,13 +112,16 @@ void FrameWriter::render(const Frame& frame, std::string& out) {
     if (known_ && c == shown_[i]) continue;
     int row = i / kCols + 1;
     int col = i % kCols + 1;
-    moveto(out, row, col);
-    if (!attrknown || c.attr != attr_) {
-      appendsgr(out, mode_, c.attr, attr_, attrknown);
-      attr_ = c.attr;
-      attrknown = true;
+    if (attrknown && row == row_ && col > col_ && col_ >= 1 &&
+        rewritegap(want, row, col_, col, c)) {
+      for (int g = col_; g < col; ++g) {
+        const int at = (row - 1) * kCols + (g - 1);
+        put(at, want[at], out, attrknown);
+      }
+      col_ = col;
     }
-    out += cp437utf8(c.ch);
+    moveto(out, row, col);
+    put(i, c, out, attrknown);
     // Autowrap is off: after the last column the cursor stays on it (kCols + 1 marks
     // that it is not where the next cell would go).
     col_ = col + 1;
@@ -74,6 +131,13 @@ void FrameWriter::render(const Frame& frame, std::string& out) {
   if (frame.cursorvisible) {
     int row = frame.cursorrow < 1 ? 1 : (frame.cursorrow > kRows ? kRows : frame.cursorrow);
     int col = frame.cursorcol < 1 ? 1 : (frame.cursorcol > kCols ? kCols : frame.cursorcol);
+    // Some terminals draw the cursor in the colours of its cell: that cell gets its own.
+    const int at = (row - 1) * kCols + (col - 1);
+    if (sent_[at] != want[at].attr) {
+      moveto(out, row, col);
+      put(at, want[at], out, attrknown, true);
+      col_ = col + 1;
+    }
     moveto(out, row, col);
     if (!cursorshown_) out += "\x1b[?25h";
     cursorshown_ = true;

@@ -3,8 +3,15 @@
 // CSI row;col H (CSI col G within a row, nothing for the next cell), SGR only when the
 // attribute changes, every glyph through the code page 437 table, blanks as blanks. The
 // text cursor comes last. The page sits at the top left of the terminal.
+//
+// Fewer bytes for the same screen: unchanged cells between two changed ones in a row are
+// written again where that costs less than CSI col G; and in colour a blank is written in
+// the rendition in force when that has the blank's background (a blank shows nothing of
+// its foreground), so a blank beside a link costs no colour switches. The cell under a
+// visible text cursor is always in its own rendition.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -28,14 +35,20 @@ class FrameWriter {
 
  private:
   void moveto(std::string& out, int row, int col);
+  uint8_t renditionfor(const Cell& c, uint8_t current) const;
+  size_t sgrcost(uint8_t to, uint8_t from);
+  bool rewritegap(const Page& want, int row, int from, int to, const Cell& next);
+  void put(int i, const Cell& c, std::string& out, bool& attrknown, bool exact = false);
 
   ColorMode mode_;
   bool known_ = false;  // false: nothing of the terminal's state is known
   Page shown_{};
-  uint8_t attr_ = 0x07;  // the rendition in force
-  int row_ = 0;          // where the terminal cursor is; 0: unknown
+  std::array<uint8_t, kCells> sent_{};  // the rendition each cell was written in
+  uint8_t attr_ = 0x07;                 // the rendition in force
+  int row_ = 0;                         // where the terminal cursor is; 0: unknown
   int col_ = 0;
   bool cursorshown_ = false;
+  std::string scratch_;  // SGR sequences measured, not sent
 };
 
 }  // namespace console

@@ -27,6 +27,8 @@ endif()
 option(KV_STATIC_RELEASE "Link the programs of the release folder statically" ${kv_static_default})
 
 # The release folder's copies are stripped: the unstripped programs stay in the build tree.
+# GNU strip first: llvm-strip 14 refuses some fully static programs that GNU ld makes.
+find_program(KV_STRIP NAMES strip ${CMAKE_STRIP})
 set(kv_disk_programs)
 foreach(pair "kelvmark_release:kelvmark" "install_program:install")
   string(REPLACE ":" ";" pair "${pair}")
@@ -38,8 +40,8 @@ foreach(pair "kelvmark_release:kelvmark" "install_program:install")
   if(KV_STATIC_RELEASE)
     target_link_options(${target} PRIVATE -static -Wl,--gc-sections)
   endif()
-  if(CMAKE_STRIP)
-    set(copy ${CMAKE_STRIP} -o ${KV_DISK_DIR}/${name} $<TARGET_FILE:${target}>)
+  if(KV_STRIP)
+    set(copy ${KV_STRIP} -o ${KV_DISK_DIR}/${name} $<TARGET_FILE:${target}>)
   else()
     set(copy ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${KV_DISK_DIR}/${name})
   endif()
@@ -79,14 +81,17 @@ set(CPACK_GENERATOR TGZ DEB)
 set(CPACK_PACKAGE_NAME kelvmark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME kelvmark-${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Household tips in German, with their installer")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Haushaltstips zum Nachschlagen (QZ-KELVMARK 2.0)")
 set(CPACK_PACKAGE_CONTACT "QZ-KELVMARK <kelvmark@localhost>")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Haushaltstips zum Nachschlagen (QZ-KELVMARK 2.0)\n Ein Nachschlagewerk fuer Haushaltstips im Terminal: Menueleiste mit\n Buchstabengruppen, jede oeffnet ein Hilfefenster mit Verweisen, Index und\n Stichwortsuche. Mit den Hilfewerkzeugen helpc, helpdump und helpcheck.")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Ein Nachschlagewerk für Haushaltstips im Terminal, wie es auf einem DOS-Textbildschirm\n"
+  "lief: Menüleiste mit Buchstabengruppen, jede öffnet ein Hilfefenster mit Verweisen,\n"
+  "Inhaltsverzeichnis und Stichwortsuche. Dazu die Hilfewerkzeuge helpc, helpdump und\n"
+  "helpcheck.")
 # Each generator packs its own component: the archive the release folder, the .deb the
 # prefix layout under /usr.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackGenerators.cmake.in

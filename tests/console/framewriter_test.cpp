@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
+
+#include "console/cp437.h"
 
 namespace console {
 namespace {
@@ -68,7 +72,22 @@ TEST(FrameWriter, SendsOnlyWhatChanged) {
       {"one cell", {{10, 20, {'A', 0x07}}}, "\x1b[10;20HA"},
       {"one cell in a new colour", {{10, 20, {'A', 0x1E}}}, "\x1b[10;20H\x1b[93;44mA"},
       {"next cell needs no move", {{3, 1, {'a', 7}}, {3, 2, {'b', 7}}}, "\x1b[3Hab"},
-      {"same row: column move", {{3, 5, {'a', 7}}, {3, 9, {'b', 7}}}, "\x1b[3;5Ha\x1b[9Gb"},
+      {"same row: column move", {{3, 5, {'a', 7}}, {3, 15, {'b', 7}}}, "\x1b[3;5Ha\x1b[15Gb"},
+      // Three unchanged blanks cost 3 bytes written again, CSI 9 G 4 bytes.
+      {"a short gap is written again", {{3, 5, {'a', 7}}, {3, 9, {'b', 7}}}, "\x1b[3;5Ha   b"},
+      // Five blanks cost as much as CSI 11 G.
+      {"a gap as long as the jump is jumped",
+       {{3, 5, {'a', 7}}, {3, 11, {'b', 7}}},
+       "\x1b[3;5Ha\x1b[11Gb"},
+      {"a gap in another colour would need two switches: jumped",
+       {{6, 1, {'a', 0x1F}}, {6, 2, {'b', 0x1F}}, {6, 4, {'c', 0x1F}}},
+       "\x1b[6H\x1b[97;44mab\x1b[4Gc"},
+      {"a blank beside a link is written in the link's colour",
+       {{2, 1, {'E', 0x1F}}, {2, 2, {' ', 0x17}}, {2, 3, {' ', 0x17}}, {2, 4, {'Z', 0x1F}}},
+       "\x1b[2H\x1b[97;44mE  Z"},
+      {"a blank on another background switches",
+       {{2, 1, {'E', 0x1F}}, {2, 2, {' ', 0x27}}, {2, 3, {'Z', 0x1F}}},
+       "\x1b[2H\x1b[97;44mE\x1b[37;42m \x1b[97;44mZ"},
       {"last column, then the next row",
        {{4, 80, {'x', 7}}, {5, 1, {'y', 7}}},
        "\x1b[4;80Hx\x1b[5Hy"},
@@ -122,6 +141,20 @@ TEST(FrameWriter, TextCursorComesLast) {
   EXPECT_EQ(render(w, f), "\x1b[?25l");
 }
 
+TEST(FrameWriter, TheCellUnderTheTextCursorIsInItsOwnColours) {
+  Page p = blankpage();
+  FrameWriter w = primed(p);
+  at(p, 3, 1) = Cell{'E', 0x1F};
+  at(p, 3, 2) = Cell{' ', 0x17};
+  Frame f = frameof(p);
+  EXPECT_EQ(render(w, f), "\x1b[3H\x1b[97;44mE ");  // the blank in the colour in force
+  f.cursorvisible = true;
+  f.cursorrow = 3;
+  f.cursorcol = 2;
+  EXPECT_EQ(render(w, f), "\x1b[2G\x1b[37m \x1b[2G\x1b[?25h");
+  EXPECT_EQ(render(w, f), "");
+}
+
 TEST(FrameWriter, InvalidateRepaintsEverything) {
   Page p = blankpage();
   FrameWriter w = primed(p);
@@ -138,6 +171,120 @@ TEST(FrameWriter, MonoModeUsesRenditionsOnly) {
   at(p, 1, 1) = Cell{'X', 0x70};
   at(p, 1, 2) = Cell{'Y', 0x0F};
   EXPECT_EQ(render(w, frameof(p)), "\x1b[H\x1b[0;7mX\x1b[0;1mY");
+  // Reverse video shows on a blank: it keeps its own rendition.
+  at(p, 2, 1) = Cell{'X', 0x0F};
+  at(p, 2, 2) = Cell{' ', 0x70};
+  EXPECT_EQ(render(w, frameof(p)), "\x1b[2HX\x1b[0;7m ");
+}
+
+// What a terminal shows after the writer's bytes: each cell's glyph (UTF-8), foreground and
+// background, for the sequences the writer sends in the 16-colour mode.
+struct Screen {
+  struct Seen {
+    std::string glyph = " ";
+    int fg = 7, bg = 0;
+  };
+  Seen cells[kRows][kCols];
+  int row = 1, col = 1, fg = 7, bg = 0;
+
+  void feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+      if (bytes[i] == '\x1b') {
+        size_t j = i + 2;
+        std::string params;
+        while (j < bytes.size() && !(bytes[j] >= '@' && bytes[j] <= '~')) params += bytes[j++];
+        apply(params, bytes[j]);
+        i = j + 1;
+        continue;
+      }
+      size_t n = 1;
+      const auto b = static_cast<uint8_t>(bytes[i]);
+      if (b >= 0xF0)
+        n = 4;
+      else if (b >= 0xE0)
+        n = 3;
+      else if (b >= 0xC0)
+        n = 2;
+      ASSERT_TRUE(row >= 1 && row <= kRows && col >= 1 && col <= kCols) << row << "," << col;
+      cells[row - 1][col - 1] = Seen{bytes.substr(i, n), fg, bg};
+      if (col < kCols) ++col;
+      i += n;
+    }
+  }
+  void apply(const std::string& params, char op) {
+    std::vector<int> n;
+    std::string cur;
+    for (char ch : params + ";") {
+      if (ch == ';') {
+        n.push_back(cur.empty() ? 0 : std::stoi(cur));
+        cur.clear();
+      } else if (ch != '?') {
+        cur += ch;
+      }
+    }
+    if (op == 'H') {
+      row = n[0] ? n[0] : 1;
+      col = n.size() > 1 && n[1] ? n[1] : 1;
+    } else if (op == 'G') {
+      col = n[0] ? n[0] : 1;
+    } else if (op == 'm') {
+      for (int v : n) {
+        if (v == 0)
+          fg = 7, bg = 0;
+        else if (v >= 30 && v <= 37)
+          fg = v - 30;
+        else if (v >= 90 && v <= 97)
+          fg = v - 90 + 8;
+        else if (v >= 40 && v <= 47)
+          bg = v - 40;
+        else if (v >= 100 && v <= 107)
+          bg = v - 100 + 8;
+      }
+    } else if (op == 'J') {
+      for (auto& r : cells)
+        for (Seen& c : r) c = Seen{" ", fg, bg};
+    }
+  }
+};
+
+// A cell looks as the page says: its glyph and background, and its foreground unless it is
+// a blank (which shows none).
+void looksas(const Screen& s, const Page& p) {
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour to ANSI colour
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell& want = p[(r - 1) * kCols + (c - 1)];
+      const Screen::Seen& seen = s.cells[r - 1][c - 1];
+      const int fg = kAnsi[want.attr & 7] + (want.attr & 8);
+      const int bg = kAnsi[(want.attr >> 4) & 7] + (want.attr & 0x80 ? 8 : 0);
+      ASSERT_EQ(seen.glyph, cp437utf8(want.ch)) << r << "," << c;
+      ASSERT_EQ(seen.bg, bg) << r << "," << c;
+      if (want.ch != ' ' && want.ch != 0) {
+        ASSERT_EQ(seen.fg, fg) << r << "," << c;
+      }
+    }
+  }
+}
+
+TEST(FrameWriter, FewerBytesShowTheSameScreen) {
+  // Pages of words in a few colours on two backgrounds, changed a little or a lot from one
+  // frame to the next: whatever the writer leaves out, the terminal shows every page.
+  std::mt19937 rng(14);
+  const uint8_t attrs[] = {0x17, 0x1F, 0x1B, 0xF0, 0x7E, 0x70};
+  const uint8_t glyphs[] = {' ', ' ', ' ', 'a', 'e', 0x84, 0xC4, 0xB3, 0x00};
+  Page page = blankpage(0x17);
+  FrameWriter w;
+  Screen screen;
+  for (int frame = 0; frame < 200; ++frame) {
+    const int changes = frame % 3 == 0 ? 1500 : static_cast<int>(rng() % 200);
+    for (int k = 0; k < changes; ++k) {
+      Cell& c = page[rng() % kCells];
+      c = Cell{glyphs[rng() % sizeof glyphs], attrs[rng() % sizeof attrs]};
+    }
+    screen.feed(render(w, frameof(page)));
+    looksas(screen, page);
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

@@ -309,7 +309,9 @@ int check(const char* file, const char* keyarg, const char* shiftarg, const char
       if (have) seen = rows[r - 1][c - 1];
       int fg = want.attr & 0x0F;
       int bg = ((want.attr >> 4) & 7) | (want.attr & 0x80 ? 8 : 0);
-      if (!have || seen.glyph != console::cp437tounicode(want.ch) || seen.fg != fg ||
+      // A blank shows no foreground; the terminal may hold any for it.
+      const bool blank = want.ch == ' ' || want.ch == 0;
+      if (!have || seen.glyph != console::cp437tounicode(want.ch) || (seen.fg != fg && !blank) ||
           seen.bg != bg) {
         if (++bad <= 20) {
           std::fprintf(stderr,
