@@ -77,7 +77,14 @@ install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvmark
 install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION . USE_SOURCE_PERMISSIONS
         COMPONENT disk EXCLUDE_FROM_ALL)
 
-set(CPACK_GENERATOR TGZ DEB)
+# The .deb needs dpkg-shlibdeps (Debian's dpkg-dev) to find the libraries it depends on.
+find_program(KV_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(KV_DPKG_SHLIBDEPS)
+  set(CPACK_GENERATOR TGZ DEB)
+else()
+  set(CPACK_GENERATOR TGZ)
+  message(STATUS "dpkg-shlibdeps not found: the package target makes no .deb (install dpkg-dev)")
+endif()
 set(CPACK_PACKAGE_NAME kelvmark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME kelvmark-${PROJECT_VERSION})

@@ -2,11 +2,12 @@
 #   the archive: the release folder (install, kelvmark, the 21 help files) in one folder;
 #   the .deb: /usr/bin/kelvmark and the help tools, the help files in /usr/share/kelvmark,
 #   the manual pages, and no /usr/bin/install.
-# The .deb is unpacked into WORK/deb-root for the end-to-end test. Without dpkg-deb the
-# test says SKIP (and is counted as skipped).
+# The .deb is unpacked into WORK/deb-root for the end-to-end test. Without dpkg-deb and
+# dpkg-shlibdeps the test says SKIP (and is counted as skipped).
 find_program(DPKG_DEB dpkg-deb)
-if(NOT DPKG_DEB)
-  message("SKIP: dpkg-deb ist nicht installiert")
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT DPKG_DEB OR NOT DPKG_SHLIBDEPS)
+  message("SKIP: dpkg-deb oder dpkg-shlibdeps ist nicht installiert")
   return()
 endif()
 
