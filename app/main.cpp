@@ -39,8 +39,11 @@ int main(int argc, char** argv) {
       code != console::kRunProgram) {
     return code;
   }
-  const char* helpdir = std::getenv("KELVMARK_HELPDIR");
-  app::sethelpfolders(
-      app::installedhelpfolders(helpdir ? helpdir : "", console::programfolder(), KV_DATADIR));
-  return console::runonterminal(app::kelvmarkmain);
+  // The folders are set up inside the program, where running out of memory is reported.
+  return console::runonterminal([] {
+    const char* helpdir = std::getenv("KELVMARK_HELPDIR");
+    app::sethelpfolders(
+        app::installedhelpfolders(helpdir ? helpdir : "", console::programfolder(), KV_DATADIR));
+    app::kelvmarkmain();
+  });
 }

@@ -18,6 +18,9 @@ file(MAKE_DIRECTORY ${KV_DISK_DIR})
 # is onto any Linux machine (like the floppy onto any PC), so it must not depend on the C++
 # runtime or the C library found there, and without shared libraries to map and relocate
 # the programs start faster and need about half the memory. Unused sections are dropped.
+# (Static glibc needs a little memory before main: under an address-space limit too small
+# for it the program ends with SIGSEGV there, where a dynamically linked one gets the
+# loader's message.)
 # The sanitizers and libFuzzer need their shared runtime, so those builds link as usual.
 if(KV_SANITIZE OR KV_FUZZ)
   set(kv_static_default OFF)
@@ -30,7 +33,7 @@ option(KV_STATIC_RELEASE "Link the programs of the release folder statically" ${
 # GNU strip first: llvm-strip 14 refuses some fully static programs that GNU ld makes.
 find_program(KV_STRIP NAMES strip ${CMAKE_STRIP})
 set(kv_disk_programs)
-foreach(pair "kelvmark_release:kelvmark" "install_program:install")
+foreach(pair "kelvmark_release:kelvmark" "install_release:install")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 target)
   list(GET pair 1 name)
