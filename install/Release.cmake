@@ -3,8 +3,10 @@
 #
 #   cmake --install build [--prefix DIR]     a normal prefix (default /usr/local):
 #                                             bin/kelvmark, bin/helpc, bin/helpdump,
-#                                             bin/helpcheck, share/kelvmark/*.hlp and the
-#                                             manual pages under share/man
+#                                             bin/helpcheck, bin/helpexport, bin/helpview,
+#                                             share/kelvmark/*.hlp, the tips as web pages in
+#                                             share/doc/kelvmark/html and the manual pages
+#                                             under share/man
 #   cmake --build build --target package     build/kelvmark-<version>.tar.gz of the release
 #                                             folder and build/kelvmark_<version>_<arch>.deb
 #                                             of the prefix layout under /usr
@@ -69,14 +71,17 @@ endif()
 # cmake --install: the prefix layout (component "runtime"). The release folder is the
 # component "disk", left out of a plain install: its `install` would shadow the system's.
 set(kv_installed)
-foreach(program kelvmark helpc helpdump helpcheck)
+foreach(program kelvmark helpc helpdump helpcheck helpexport helpview)
   if(TARGET ${program})
     list(APPEND kv_installed ${program})
   endif()
 endforeach()
 install(TARGETS ${kv_installed} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvmark
-        COMPONENT runtime FILES_MATCHING PATTERN "*.hlp")
+        COMPONENT runtime FILES_MATCHING PATTERN "*.hlp" PATTERN html EXCLUDE)
+# The tips as web pages, to read in a browser or to print.
+install(DIRECTORY ${KV_DISK_DIR}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html
+        COMPONENT runtime OPTIONAL)
 install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION . USE_SOURCE_PERMISSIONS
         COMPONENT disk EXCLUDE_FROM_ALL)
 
@@ -100,8 +105,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Ein Nachschlagewerk für Haushaltstips im Terminal, wie es auf einem DOS-Textbildschirm\n"
   "lief: Menüleiste mit Buchstabengruppen, jede öffnet ein Hilfefenster mit Verweisen,\n"
-  "Inhaltsverzeichnis und Stichwortsuche. Dazu die Hilfewerkzeuge helpc, helpdump und\n"
-  "helpcheck.")
+  "Inhaltsverzeichnis und Stichwortsuche. Dazu die Hilfewerkzeuge helpc, helpdump,\n"
+  "helpcheck, helpexport und helpview.")
 # Each generator packs its own component: the archive the release folder, the .deb the
 # prefix layout under /usr.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackGenerators.cmake.in

@@ -19,6 +19,10 @@ foreach(tool helpc helpdump helpcheck)
   if(NOT out MATCHES "Aufruf: ${tool}")
     message(FATAL_ERROR "${tool} --help: ${out}")
   endif()
+  expect_run(0 "${TOOLS}/${tool}" --version)
+  if(NOT out MATCHES "^${tool} \\(QZ-KELVMARK\\) [0-9]")
+    message(FATAL_ERROR "${tool} --version: ${out}")
+  endif()
 endforeach()
 
 # An error: a message with file, line and column, and nothing written.

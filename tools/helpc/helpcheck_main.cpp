@@ -33,6 +33,10 @@ int helpcheckmain(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    if (a == "--version" || a == "-V") {
+      std::printf("helpcheck (QZ-KELVMARK) %s\n", KV_VERSION);
+      return 0;
+    }
     files.push_back(a);
   }
   if (files.empty()) {

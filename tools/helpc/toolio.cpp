@@ -98,6 +98,12 @@ int readargs(int argc, char** argv, const char* usage, std::string* input, std::
       std::fputs(usage, stdout);
       return 0;
     }
+    if (a == "--version" || a == "-V") {
+      std::string name = argv[0];
+      name = name.substr(name.find_last_of('/') + 1);
+      std::printf("%s (QZ-KELVMARK) %s\n", name.c_str(), KV_VERSION);
+      return 0;
+    }
     if (a == "-o" && i + 1 < argc) {
       *output = argv[++i];
     } else if (input->empty() && (a.empty() || a[0] != '-')) {

@@ -25,9 +25,10 @@ bool readwhole(const std::string& path, std::string* out, std::string* why,
 // that `path` is either the old file or the complete new one.
 bool writewhole(const std::string& path, const std::string& bytes);
 
-// Reads the command line "[-o OUT] IN" (or --help / -h). Returns -1 when the tool goes on
-// with *input and *output (empty when not given); otherwise the exit code: 0 after the usage
-// was shown for --help, 2 after it was shown for a wrong command line.
+// Reads the command line "[-o OUT] IN" (or --help / -h, --version / -V). Returns -1 when the
+// tool goes on with *input and *output (empty when not given); otherwise the exit code: 0
+// after the usage or the version was shown, 2 after the usage was shown for a wrong command
+// line.
 int readargs(int argc, char** argv, const char* usage, std::string* input, std::string* output);
 
 // Runs the body of a tool's main: an exception that reaches it (no memory, a failed read)

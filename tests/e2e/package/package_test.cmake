@@ -50,8 +50,11 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c: ${rc}")
 endif()
 set(want ./usr/bin/kelvmark ./usr/bin/helpc ./usr/bin/helpdump ./usr/bin/helpcheck
+    ./usr/bin/helpexport ./usr/bin/helpview
     ./usr/share/man/man6/kelvmark.6.gz ./usr/share/man/man1/helpc.1.gz
-    ./usr/share/man/man1/helpdump.1.gz ./usr/share/man/man1/helpcheck.1.gz)
+    ./usr/share/man/man1/helpdump.1.gz ./usr/share/man/man1/helpcheck.1.gz
+    ./usr/share/man/man1/helpexport.1.gz ./usr/share/man/man1/helpview.1.gz
+    ./usr/share/doc/kelvmark/html/index.html ./usr/share/doc/kelvmark/html/alle.html)
 foreach(g IN LISTS groups)
   list(APPEND want ./usr/share/kelvmark/${g}.hlp)
 endforeach()
@@ -67,7 +70,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar tvzf ${tgz} OUTPUT_VARIABLE tarl
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tar: ${rc}")
 endif()
-set(want kelvmark-${VERSION}/install kelvmark-${VERSION}/kelvmark)
+set(want kelvmark-${VERSION}/install kelvmark-${VERSION}/kelvmark
+    kelvmark-${VERSION}/html/index.html kelvmark-${VERSION}/html/kelvE.html)
 foreach(g IN LISTS groups)
   list(APPEND want kelvmark-${VERSION}/${g}.hlp)
 endforeach()
