@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -221,14 +223,44 @@ void Terminal::send(const std::string& bytes) {
   if (out_ >= 0) writeall(out_, bytes.data(), bytes.size());
 }
 
+namespace {
+
+// Whether `bytes` hold the answer to a device-attributes query: ESC [ ? digits and ";" c.
+bool hasattributesanswer(std::string_view bytes) {
+  for (size_t at = bytes.find("\x1b[?"); at != std::string_view::npos;
+       at = bytes.find("\x1b[?", at + 1)) {
+    size_t i = at + 3;
+    while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
+    if (i < bytes.size() && bytes[i] == 'c') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void Terminal::draininput() {
   // Reports already on their way (mouse moves, key repeats) must not spill into the shell.
-  if (mouseon_ && active_) send(kMouseOff);
+  // A terminal answers a device-attributes query after everything it sent before it, so
+  // once the answer is in, nothing is in flight any more. A terminal that never answers is
+  // waited for kDrainWait at most.
+  constexpr auto kDrainWait = std::chrono::milliseconds(100);
+  std::string ask = mouseon_ && active_ ? kMouseOff : "";
+  ask += "\x1b[c";
+  send(ask);
+  const auto end = std::chrono::steady_clock::now() + kDrainWait;
+  std::string seen;
   char buf[512];
-  for (int rounds = 0; rounds < 20; ++rounds) {
+  for (;;) {
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     pollfd p{in_, POLLIN, 0};
-    if (::poll(&p, 1, 15) <= 0 || !(p.revents & POLLIN)) break;
-    if (::read(in_, buf, sizeof buf) <= 0) break;
+    if (::poll(&p, 1, int(left.count())) <= 0 || !(p.revents & POLLIN)) break;
+    ssize_t n = ::read(in_, buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, size_t(n));
+    if (hasattributesanswer(seen)) break;
+    if (seen.size() > 4096) seen.erase(0, seen.size() - 16);  // keep a split answer's start
   }
   tcflush(in_, TCIFLUSH);
 }

@@ -254,6 +254,27 @@ TEST(Terminal, AsksForMotionReportsAndTheKeypadAndTurnsThemOffAtTheEnd) {
   EXPECT_GT(keypadoff, off);
 }
 
+// At the end the program reads until the terminal answers a device-attributes query, so
+// mouse reports still on their way, even after a pause, are read and do not reach the shell.
+TEST(Terminal, ReadsEverythingInFlightUntilTheTerminalAnswersAtTheEnd) {
+  Child c;
+  spawn(c, [] {
+    mousereset();
+    waitevent(ticks() + 1);
+  });
+  ASSERT_TRUE(c.readuntil("\x1b[c")) << c.output;
+  const std::string report = "\x1b[<35;40;12M";
+  c.send(report);
+  usleep(30000);  // longer than a pause in the reports
+  c.send(report + "\x1b[?1;2c");
+  int status = c.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  int pending = -1;
+  ASSERT_EQ(ioctl(c.slave, FIONREAD, &pending), 0);
+  EXPECT_EQ(pending, 0) << "left for the shell";
+}
+
 TEST(Terminal, AWindowTooSmallDiscardsWhatIsTypedUntilItIsLargeEnough) {
   Child c;
   // Ends with the first key that reaches the program as its exit code.
