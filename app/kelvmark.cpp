@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/mainmenu.h"
-#include "app/tipgroups.h"
+#include "app/tipmenu.h"
 #include "console/console.h"
 #include "help/helpview.h"
 #include "screen/mouse.h"

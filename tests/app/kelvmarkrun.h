@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/kelvmark.h"
-#include "app/tipgroups.h"
+#include "app/tipmenu.h"
 #include "console/cells.h"
 #include "console/console.h"
 #include "console/virtualconsole.h"

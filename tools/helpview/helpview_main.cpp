@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/tipgroups.h"
+#include "app/tipmenu.h"
 #include "console/terminal.h"
 #include "help/helpfile.h"
 #include "help/helpview.h"

@@ -1,4 +1,4 @@
-#include "app/tipgroups.h"
+#include "app/tipmenu.h"
 
 #include <string>
 
