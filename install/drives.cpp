@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "screen/sysquery.h"
-
 namespace install {
 
 namespace {
@@ -79,7 +77,6 @@ void drivesinit() {
     s.drives[d].root = rootfolder(folder ? folder : "", start);
   }
   s.current = 0;
-  screen::setcurrentdrive(0);
 }
 
 int driveindex(char letter) {
@@ -98,12 +95,15 @@ int currentdrive() {
   return st().current;
 }
 
+std::string curdrive() {
+  return std::string(1, static_cast<char>('A' + currentdrive())) + ":";
+}
+
 bool selectdrive(int drive) {
   if (!driveready(drive)) return false;
   State& s = st();
   s.current = drive;
   s.drives[drive].names.clear();
-  screen::setcurrentdrive(drive);
   return true;
 }
 

@@ -21,6 +21,8 @@ int driveindex(char letter);
 bool driveready(int drive);
 
 int currentdrive();
+// The drive text of the current drive: its letter and a colon ("A:" for drive 0).
+std::string curdrive();
 // Makes `drive` current at its root; false (and nothing changes) when it is not ready.
 bool selectdrive(int drive);
 

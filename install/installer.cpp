@@ -6,7 +6,6 @@
 #include "install/dosshell.h"
 #include "install/drives.h"
 #include "screen/inputfield.h"
-#include "screen/sysquery.h"
 #include "screen/textout.h"
 #include "ui/statusline.h"
 #include "ui/windows.h"
@@ -81,7 +80,7 @@ void installmain() {
   console::setinterpreter(doscommand);
   setupscreen();
 
-  std::string source = screen::curdrive();
+  std::string source = curdrive();
   screen::puttext(9, 20, "Die Programm-Dateien werden von der Diskette ");
   screen::puttext(10, 20, "im Laufwerk    auf die Festplatte kopiert.");
   screen::putat(10, 32, source, 31);

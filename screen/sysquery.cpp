@@ -4,13 +4,6 @@
 
 namespace screen {
 
-namespace {
-int& drive() {
-  static int current = 0;  // the folder the program was started in is drive A:
-  return current;
-}
-}  // namespace
-
 // A terminal has no display services to ask; the console's platform knows the class (from
 // the terminal's colours or the KELVMARK_DISPLAY setting) and it never changes in a run.
 int adapter() {
@@ -26,14 +19,6 @@ console::truth iscga() {
 }
 console::truth isega() {
   return console::truthof(adapter() == 3);
-}
-
-std::string curdrive() {
-  return std::string(1, static_cast<char>('A' + drive())) + ":";
-}
-
-void setcurrentdrive(int d) {
-  if (d >= 0 && d < 26) drive() = d;
 }
 
 }  // namespace screen

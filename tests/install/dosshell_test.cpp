@@ -12,7 +12,6 @@
 #include "console/console.h"
 #include "console/virtualconsole.h"
 #include "install/drives.h"
-#include "screen/sysquery.h"
 #include "tempdrives.h"
 
 namespace install {
@@ -57,7 +56,7 @@ Outcome runcommands(const std::vector<std::string>& lines) {
     out.messages = screenlines();
     EXPECT_EQ(shownmessages(), out.messages);
     out.folder = dosfolder(currentdrive());
-    out.drive = screen::curdrive();
+    out.drive = curdrive();
   });
   if (out.messages.empty() && out.exitcode != 0) out.messages = screenlines();
   out.execs = vc.execs();

@@ -124,7 +124,7 @@ TEST(Textout, MonochromeDisplayIsMode7WithTwentyFiveRows) {
   onscreen([] { EXPECT_EQ(vidinfo().mode, 3); }, 4);
 }
 
-TEST(Sysquery, ClassTestsAndDrive) {
+TEST(Sysquery, ClassTests) {
   struct Case {
     int cls;
     console::truth mono, cga, ega;
@@ -139,12 +139,6 @@ TEST(Sysquery, ClassTestsAndDrive) {
         },
         c.cls);
   }
-  onscreen([] {
-    EXPECT_EQ(curdrive(), "A:");
-    setcurrentdrive(2);
-    EXPECT_EQ(curdrive(), "C:");
-    setcurrentdrive(0);
-  });
 }
 
 }  // namespace
