@@ -32,7 +32,6 @@ constexpr int kStartScheme = 3;
 constexpr int kTop = kViewTop;
 constexpr int kHeight = kViewHeight;
 constexpr int kPage = kViewPage;
-constexpr int kAreas = 8;       // close box, three buttons, the scroll bar's three, text area
 constexpr int kWheelLines = 3;  // lines a notch of the mouse wheel scrolls
 
 // Scan codes of the keys the viewer knows.
@@ -84,6 +83,7 @@ struct View {
   int linkcount = 0;
   int rowstep = 0;
   int track = 0;  // click area number of the scroll bar's track
+  int areas = 0;  // click areas of the viewer's screen (the last ones on the stack)
 };
 
 struct Outcome {
@@ -183,7 +183,11 @@ void button(int row, int col, std::string_view label, uint16_t key) {
   }
 }
 
-void buildscreen(View& v, const screen::VideoState& vs) {
+// Draws the window, its buttons and scroll bar and adds their click areas (close box, three
+// buttons, the scroll bar's three, the text area); returns how many it added, the last ones
+// on the stack.
+int buildscreen(View& v, const screen::VideoState& vs) {
+  const int before = screen::areacount();
   const HelpScheme& s = mod().scheme;
   const int L = v.left;
   const int W = v.width;
@@ -198,6 +202,7 @@ void buildscreen(View& v, const screen::VideoState& vs) {
   button(band, L + W - 5, "Exit", 0x011B);
   screen::scrollbar(kTop + 3, L + W + 3, kHeight - 4, 0, &v.track);
   screen::addarea(kTop + 3, L + 2, kPage, W, 0, kTextClick);
+  return screen::areacount() - before;
 }
 
 // The title as `puttabs` shows it, tabs turned into their blanks (stops every 8 cells from
@@ -267,7 +272,7 @@ Outcome keyloop(View& v) {
   placethumb(v);
   for (;;) {
     highlight(v);
-    while (!screen::pollinput(kAreas)) {
+    while (!screen::pollinput(v.areas)) {
     }
     const uint16_t key = screen::waitkey();
     uint8_t ch = key & 0xFF;
@@ -395,7 +400,7 @@ void helpview(std::string_view file, std::string_view startname, int keyline) {
   v.entry = found >= 0 ? found : 1;
 
   const int areas = screen::areacount();
-  buildscreen(v, vs);
+  v.areas = buildscreen(v, vs);
   v.top = 0;
   v.selected = 1;
   for (;;) {
