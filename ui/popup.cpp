@@ -225,7 +225,7 @@ PopupEnd popup(int row, int col, std::string& items) {
   if (l.depth >= kMaxLevels) return {0, console::key::Esc};
   const int depth = ++l.depth;
   const int savedwins = wincount();
-  setwincount(40 + depth);
+  setwincount(popupslot(depth) - 1);  // the next window opened goes into the level's slot
 
   Pulldown p;
   p.items = items;
@@ -280,7 +280,7 @@ void popupclose() {
   Levels& l = lv();
   if (l.depth == 0) return;
   const int saved = wincount();
-  setwincount(41 + l.depth);
+  setwincount(popupslot(l.depth));  // closewin closes the top entry: the level's window
   closewin();
   l.exists[l.depth] = false;
   --l.depth;

@@ -6,10 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/windows.h"
+
 namespace ui {
 
-// The window of level d lies in entry 41 + d of the 50-entry window stack: nine levels fit.
+// The pull-downs keep their windows in the top entries of the window stack, one entry per
+// nesting level, above the application's windows that fill the stack from entry 1.
 inline constexpr int kMaxLevels = 9;
+
+// The window stack entry of the pull-down of level `depth` (1 to kMaxLevels): level 1 lies in
+// entry 42 and level 9 in entry 50, the last one.
+constexpr int popupslot(int depth) {
+  return kMaxWindows - kMaxLevels + depth;
+}
 
 struct PopupEnd {
   int selection = 0;  // the item selected when the pull-down ended
@@ -19,8 +28,8 @@ struct PopupEnd {
 
 // Runs the pull-down of `items` (one item section, a copy) with its top-left corner at
 // (row, col). The selection is written into the first character of `items` on the way out.
-// The window of level d lies in entry 41 + d of the window stack; when that level's window
-// is already open (popupreopen), the box is redrawn in place over it.
+// The window of its level lies in entry popupslot(level); when that level's window is
+// already open (popupreopen), the box is redrawn in place over it.
 PopupEnd popup(int row, int col, std::string& items);
 
 // Nesting levels. popupreopen lowers the depth by one without closing the window, so that
