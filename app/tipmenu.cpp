@@ -1,5 +1,7 @@
 #include "app/tipmenu.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "app/helpfiles.h"
@@ -13,15 +15,18 @@ namespace app {
 
 namespace {
 
-// Menu 2 items 1-11, menu 3 items 1-9, menu 4 item 1; the names as written, in mixed case
-// (the console finds them on disk in any case).
-constexpr std::string_view kTipsAM[] = {"kelva.hlp", "kelvb.hlp", "kelvCD.hlp", "kelvE.hlp",
-                                        "kelvF.hlp", "kelvG.hlp", "kelvH.hlp",  "kelvIJ.hlp",
-                                        "kelvK.hlp", "kelvL.hlp", "kelvM.hlp"};
-constexpr std::string_view kTipsNZ[] = {"kelvN.hlp",  "kelvO.hlp", "kelvPQ.hlp",
-                                        "kelvR.hlp",  "kelvS.hlp", "kelvT.hlp",
-                                        "kelvUV.hlp", "kelvW.hlp", "kelvXZ.hlp"};
-constexpr std::string_view kAllTips = "alle.hlp";
+// The help file name of group g of the table, and for g one past its end the file with every
+// tip; the stems as written, in mixed case (the console finds them on disk in any case).
+std::string_view filename(size_t g) {
+  static const std::array<std::string, tips::kGroups.size() + 1> names = [] {
+    std::array<std::string, tips::kGroups.size() + 1> n;
+    for (size_t i = 0; i < tips::kGroups.size(); ++i)
+      n[i] = std::string(tips::kGroups[i].stem) + ".hlp";
+    n.back() = std::string(tips::kAllStem) + ".hlp";
+    return n;
+  }();
+  return names[g];
+}
 
 constexpr std::string_view kStartName = "Inhaltsverzeichnis";
 constexpr std::string_view kHelpKeys =
@@ -51,9 +56,11 @@ void tellunusable(std::string_view file, HelpFileFound::Kind kind) {
 }  // namespace
 
 std::string_view tipfile(int menu, int item) {
-  if (menu == 2 && item >= 1 && item <= 11) return kTipsAM[item - 1];
-  if (menu == 3 && item >= 1 && item <= 9) return kTipsNZ[item - 1];
-  if (menu == 4 && item == 1) return kAllTips;
+  const int groups = static_cast<int>(tips::kGroups.size());
+  if (menu == 2 && item >= 1 && item <= kGroupsAM) return filename(static_cast<size_t>(item - 1));
+  if (menu == 3 && item >= 1 && item <= groups - kGroupsAM)
+    return filename(static_cast<size_t>(kGroupsAM + item - 1));
+  if (menu == 4 && item == 1) return filename(tips::kGroups.size());
   return {};
 }
 

@@ -3,7 +3,16 @@
 
 #include <string_view>
 
+#include "tips/groups.h"
+
 namespace app {
+
+// The groups of the pull-down TIPS A-M, the first of the table; N-Z holds the rest.
+inline constexpr int kGroupsAM = [] {
+  int n = 0;
+  while (n < static_cast<int>(tips::kGroups.size()) && tips::kGroups[n].letters[0] <= 'M') ++n;
+  return n;
+}();
 
 // The help file of a pick, or an empty view when the pick is no tip group.
 std::string_view tipfile(int menu, int item);

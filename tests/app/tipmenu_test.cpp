@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/helpfiles.h"
+#include "app/mainmenu.h"
+#include "console/dosnames.h"
 #include "console/keymap.h"
 #include "kelvmarkrun.h"
+#include "ui/menudef.h"
 #include "ui/windows.h"
 
 namespace app::test {
@@ -258,6 +262,35 @@ TEST_F(HelpFolderRun, FindHelpFileTellsFoundMissingAndDamaged) {
   HelpFileFound here = findhelpfile("kelvF.hlp");
   EXPECT_EQ(here.kind, HelpFileFound::found);
   EXPECT_EQ(here.path, "kelvF.hlp");
+}
+
+// Every help file a pick of the main menu opens is in the release folder, found there as the
+// console finds it; and every help file of the folder is opened by some pick.
+TEST(TipMenu, EveryFileTheMenuNamesIsInTheReleaseFolder) {
+#ifndef KV_RELEASE_DIR
+  GTEST_SKIP() << "no help files built";
+#else
+  const fs::path release = KV_RELEASE_DIR;
+  const std::string def = mainmenu();
+  const ui::MenuTable menus = ui::readtitles(def, 3);
+  std::set<std::string> named;
+  for (int m = 1; m <= menus.count; ++m) {
+    const ui::ItemTable items = ui::readitems(ui::sectionof(def, menus.menus[m - 1]));
+    for (int i = 1; i <= items.count; ++i) {
+      const std::string_view file = tipfile(m, i);
+      if (file.empty()) continue;
+      SCOPED_TRACE(std::string(file));
+      const fs::path found = console::dosname((release / file).string());
+      EXPECT_TRUE(fs::is_regular_file(found));
+      named.insert(found.filename().string());
+    }
+  }
+  EXPECT_FALSE(named.empty());
+  for (const fs::directory_entry& e : fs::directory_iterator(release)) {
+    if (e.path().extension() != ".hlp") continue;
+    EXPECT_EQ(named.count(e.path().filename().string()), 1u) << e.path() << " is opened by no pick";
+  }
+#endif
 }
 
 }  // namespace

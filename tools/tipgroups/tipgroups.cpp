@@ -7,14 +7,6 @@ namespace tipgroups {
 
 namespace {
 
-constexpr std::array<Group, groupcount> table{{
-    {"A", "A", "kelva"}, {"B", "B", "kelvb"},     {"CD", "C-D", "kelvCD"}, {"E", "E", "kelvE"},
-    {"F", "F", "kelvF"}, {"G", "G", "kelvG"},     {"H", "H", "kelvH"},     {"IJ", "I-J", "kelvIJ"},
-    {"K", "K", "kelvK"}, {"L", "L", "kelvL"},     {"M", "M", "kelvM"},     {"N", "N", "kelvN"},
-    {"O", "O", "kelvO"}, {"PQ", "P-Q", "kelvPQ"}, {"R", "R", "kelvR"},     {"S", "S", "kelvS"},
-    {"T", "T", "kelvT"}, {"UV", "U-V", "kelvUV"}, {"W", "W", "kelvW"},     {"XYZ", "X-Z", "kelvXZ"},
-}};
-
 // Base letter (upper case) of a code point, or 0 when it is no letter that starts a group.
 char baseletter(char32_t cp) {
   if (cp >= U'a' && cp <= U'z') return static_cast<char>(cp - U'a' + 'A');
@@ -37,7 +29,7 @@ char baseletter(char32_t cp) {
 }  // namespace
 
 const std::array<Group, groupcount>& groups() {
-  return table;
+  return tips::kGroups;
 }
 
 int groupof(std::string_view keyword) {
@@ -46,7 +38,7 @@ int groupof(std::string_view keyword) {
   const char letter = baseletter(text[0]);
   if (letter == 0) return -1;
   for (int g = 0; g < groupcount; ++g) {
-    if (table[g].letters.find(letter) != std::string_view::npos) return g;
+    if (tips::kGroups[g].letters.find(letter) != std::string_view::npos) return g;
   }
   return -1;
 }

@@ -6,18 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "tips/groups.h"
+
 namespace tipgroups {
 
-struct Group {
-  std::string_view letters;  // the initial letters the group covers, upper case ("CD")
-  std::string_view label;    // the group as the reader sees it ("C-D")
-  std::string_view stem;     // its help file name without extension ("kelvCD")
-};
+using tips::Group;
 
-inline constexpr int groupcount = 20;
+inline constexpr int groupcount = static_cast<int>(tips::kGroups.size());
 
 // Stem of the help file that holds every tip.
-inline constexpr std::string_view allstem = "alle";
+inline constexpr std::string_view allstem = tips::kAllStem;
 
 // The 20 groups in menu order, A to X-Z.
 const std::array<Group, groupcount>& groups();
