@@ -1,7 +1,9 @@
 #include "app/mainmenu.h"
 
+#include <cstddef>
 #include <string_view>
 
+#include "app/tipmenu.h"
 #include "screen/inputfield.h"
 #include "screen/textout.h"
 #include "ui/menubar.h"
@@ -11,46 +13,36 @@ namespace app {
 
 namespace {
 
-// The pieces of the definition string, joined with nothing between them. Texts are code
-// page 437: 0xE1 is ß, 0x81 ü, 0x84 ä, 0x94 ö.
-constexpr std::string_view kMenuPieces[] = {
+// The pieces of the definition string, joined with nothing between them; the items of the
+// two TIPS pull-downs come from the table of the tip groups. Texts are code page 437: 0xE1
+// is ß, 0x81 ü, 0x84 ä, 0x94 ö.
+constexpr std::string_view kHinweise[] = {
     "[HINWEISE]",
     "<Hx>Begriffsuche",
     "<- >",
     "<A >Allgemein",
-    "[TIPS A-M]",
-    "<A >Suchbegriffe A  ",
-    "<B >             B  ",
-    "<C >             C-D",
-    "<E >             E  ",
-    "<F >             F  ",
-    "<G >             G  ",
-    "<H >             H  ",
-    "<I >             I-J",
-    "<K >             K  ",
-    "<L >             L  ",
-    "<M >             M  ",
-    "[N-Z]",
-    "<N >Suchbegriffe N  ",
-    "<O >             O  ",
-    "<P >             P-Q",
-    "<R >             R  ",
-    "<S >             S  ",
-    "<T >             T  ",
-    "<U >             U-V",
-    "<W >             W  ",
-    "<X >             X-Z",
-    "[GESAMT-TIPS]",
-    "<A >Gesamt-Verzeichnis",
-    "[FARBEN]",
-    "<S >Schwarz-Wei\xE1",
-    "<B >Blau",
-    "<R >Blau-Grau",
-    "<G >Grau-Blau",
-    "<W >Wei\xE1-Magenta",
-    "[ENDE]",
-    "<P >Programm beenden",
 };
+constexpr std::string_view kTipsAM = "[TIPS A-M]";
+constexpr std::string_view kTipsNZ = "[N-Z]";
+constexpr std::string_view kRest[] = {
+    "[GESAMT-TIPS]", "<A >Gesamt-Verzeichnis", "[FARBEN]",      "<S >Schwarz-Wei\xE1",
+    "<B >Blau",      "<R >Blau-Grau",          "<G >Grau-Blau", "<W >Wei\xE1-Magenta",
+    "[ENDE]",        "<P >Programm beenden",
+};
+
+// One item a group, its first letter the hotkey and its label in a column of three; the
+// first item says what the column means ("<C >             C-D").
+void appendgroups(std::string& menu, size_t first, size_t end) {
+  for (size_t g = first; g < end; ++g) {
+    const std::string_view label = tips::kGroups[g].label;
+    menu += '<';
+    menu += label[0];
+    menu += " >";
+    menu += g == first ? "Suchbegriffe " : "             ";
+    menu += label;
+    menu.append(3 - label.size(), ' ');
+  }
+}
 
 struct NoteText {
   int row, col;
@@ -78,8 +70,14 @@ constexpr NoteText kNote[] = {
 }  // namespace
 
 std::string mainmenu() {
+  const size_t am = static_cast<size_t>(kGroupsAM);
   std::string menu;
-  for (std::string_view piece : kMenuPieces) menu += piece;
+  for (std::string_view piece : kHinweise) menu += piece;
+  menu += kTipsAM;
+  appendgroups(menu, 0, am);
+  menu += kTipsNZ;
+  appendgroups(menu, am, tips::kGroups.size());
+  for (std::string_view piece : kRest) menu += piece;
   return menu;
 }
 

@@ -44,6 +44,23 @@ TEST(Kelvmark, NoticeLineFitsTheRow) {
   EXPECT_EQ(std::count(noticeline().begin(), noticeline().end(), '^') % 2, 0);
 }
 
+// The definition string as written out by hand: the items of the TIPS pull-downs come from
+// the table of the tip groups, their letters and columns must come out as these.
+TEST(Kelvmark, MainMenuDefinitionString) {
+  const std::string want =
+      std::string("[HINWEISE]<Hx>Begriffsuche<- ><A >Allgemein") + "[TIPS A-M]" +
+      "<A >Suchbegriffe A  " + "<B >             B  " + "<C >             C-D" +
+      "<E >             E  " + "<F >             F  " + "<G >             G  " +
+      "<H >             H  " + "<I >             I-J" + "<K >             K  " +
+      "<L >             L  " + "<M >             M  " + "[N-Z]" + "<N >Suchbegriffe N  " +
+      "<O >             O  " + "<P >             P-Q" + "<R >             R  " +
+      "<S >             S  " + "<T >             T  " + "<U >             U-V" +
+      "<W >             W  " + "<X >             X-Z" + "[GESAMT-TIPS]<A >Gesamt-Verzeichnis" +
+      "[FARBEN]<S >Schwarz-Wei\xE1<B >Blau<R >Blau-Grau<G >Grau-Blau" + "<W >Wei\xE1-Magenta" +
+      "[ENDE]<P >Programm beenden";
+  EXPECT_EQ(mainmenu(), want);
+}
+
 TEST(Kelvmark, EscOnTheBarDoesNotEndAndProgrammBeendenDoes) {
   VirtualConsole vc;
   vc.key(key::Esc).key(key::Esc).type("e").check(
