@@ -10,6 +10,7 @@
 #include "console/cells.h"
 #include "console/console.h"
 #include "console/virtualconsole.h"
+#include "tests/screenpicture.h"
 #include "ui/menubar.h"
 
 namespace app::test {
@@ -22,11 +23,7 @@ inline const console::Cell& at(int row, int col) {
   return console::cellat(row, col);
 }
 
-inline std::string text(int row, int col, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += static_cast<char>(at(row, col + i).ch);
-  return s;
-}
+using screenpicture::text;
 
 // Rows 3-24 hold the background pattern.
 inline bool patternwhole(int first = 3, int last = 24) {

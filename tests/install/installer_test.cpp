@@ -22,6 +22,7 @@
 #include "install/dosshell.h"
 #include "install/filecopy.h"
 #include "tempdrives.h"
+#include "tests/screenpicture.h"
 
 namespace install {
 namespace {
@@ -44,19 +45,8 @@ const std::string kAccessDenied = "Zugriff verweigert";
 const std::string kDiskFull = "Zu wenig Platz auf dem Datentr\x84ger";
 const std::string kStopped = "Installation abgebrochen.";
 
-std::string rowtext(int row, int col, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += static_cast<char>(cellat(row, col + i).ch);
-  return s;
-}
-
-// True when the n cells from (row, col) all have attribute attr.
-bool attrs(int row, int col, int n, uint8_t attr) {
-  for (int i = 0; i < n; ++i) {
-    if (cellat(row, col + i).attr != attr) return false;
-  }
-  return true;
-}
+using screenpicture::allattr;
+using screenpicture::text;
 
 // The disk the installer comes on: the programs and two help files.
 struct Floppy {
@@ -109,8 +99,8 @@ TEST(Installer, TheScreenAndItsThreeQuestions) {
       // The title window with its single frame and its shadow to the right.
       EXPECT_EQ(cellat(2, 6), (console::Cell{0xDA, 31}));
       EXPECT_EQ(cellat(4, 75), (console::Cell{0xD9, 31}));
-      EXPECT_EQ(rowtext(3, 9, 50), kTitle);
-      EXPECT_TRUE(attrs(3, 9, 50, 30));
+      EXPECT_EQ(text(3, 9, 50), kTitle);
+      EXPECT_TRUE(allattr(3, 9, 50, 30));
       EXPECT_EQ(cellat(3, 8), (console::Cell{' ', 31}));
       EXPECT_EQ(cellat(5, 77), (console::Cell{176, 7}));
       EXPECT_EQ(cellat(3, 76), (console::Cell{176, 7}));
@@ -118,35 +108,35 @@ TEST(Installer, TheScreenAndItsThreeQuestions) {
       EXPECT_EQ(cellat(7, 6), (console::Cell{0xC9, 30}));
       EXPECT_EQ(cellat(21, 75), (console::Cell{0xBC, 30}));
       EXPECT_EQ(cellat(22, 8), (console::Cell{176, 7}));
-      EXPECT_EQ(rowtext(9, 20, 45), "Die Programm-Dateien werden von der Diskette ");
-      EXPECT_EQ(rowtext(10, 20, 42), "im Laufwerk A: auf die Festplatte kopiert.");
-      EXPECT_TRUE(attrs(10, 20, 12, 30));
-      EXPECT_TRUE(attrs(10, 32, 2, 31));
-      EXPECT_TRUE(attrs(10, 34, 28, 30));
-      EXPECT_EQ(rowtext(12, 20, 16), "Festplatte:  C:\\");
-      EXPECT_EQ(rowtext(13, 20, 13), "Verzeichnis: ");
-      EXPECT_TRUE(attrs(12, 20, 13, 30));
-      EXPECT_TRUE(attrs(12, 33, 3, 0x1F));
+      EXPECT_EQ(text(9, 20, 45), "Die Programm-Dateien werden von der Diskette ");
+      EXPECT_EQ(text(10, 20, 42), "im Laufwerk A: auf die Festplatte kopiert.");
+      EXPECT_TRUE(allattr(10, 20, 12, 30));
+      EXPECT_TRUE(allattr(10, 32, 2, 31));
+      EXPECT_TRUE(allattr(10, 34, 28, 30));
+      EXPECT_EQ(text(12, 20, 16), "Festplatte:  C:\\");
+      EXPECT_EQ(text(13, 20, 13), "Verzeichnis: ");
+      EXPECT_TRUE(allattr(12, 20, 13, 30));
+      EXPECT_TRUE(allattr(12, 33, 3, 0x1F));
       // The bottom row: 14 blanks, the notice of 39 characters and the date.
       std::string status =
           std::string(14, ' ') + "QZ-KELVMARK 2.0 - Installation  Datum: " + "24.12.1991";
-      EXPECT_EQ(rowtext(25, 1, 80), status + std::string(80 - status.size(), ' '));
-      EXPECT_TRUE(attrs(25, 1, 80, 0x4F));
+      EXPECT_EQ(text(25, 1, 80), status + std::string(80 - status.size(), ' '));
+      EXPECT_TRUE(allattr(25, 1, 80, 0x4F));
       EXPECT_TRUE(console::cursorvisible());
       EXPECT_EQ(console::cursorrow(), 12);
       EXPECT_EQ(console::cursorcol(), 33);
     })
       .key(key::Enter)
       .check([] {
-        EXPECT_EQ(rowtext(13, 33, 9), "KELVMARK ");
-        EXPECT_TRUE(attrs(13, 33, 8, 0x1F));
+        EXPECT_EQ(text(13, 33, 9), "KELVMARK ");
+        EXPECT_TRUE(allattr(13, 33, 8, 0x1F));
         EXPECT_EQ(cellat(13, 41).attr, 30);
         EXPECT_EQ(console::cursorrow(), 13);
       })
       .key(key::Enter)
       .check([] {
-        EXPECT_EQ(rowtext(16, 20, 34), "Installation kann beginnen (J/N) J");
-        EXPECT_TRUE(attrs(16, 20, 33, 31));
+        EXPECT_EQ(text(16, 20, 34), "Installation kann beginnen (J/N) J");
+        EXPECT_TRUE(allattr(16, 20, 33, 31));
         EXPECT_EQ(cellat(16, 53).attr, 30);
         EXPECT_EQ(console::cursorrow(), 16);
         EXPECT_EQ(console::cursorcol(), 53);
@@ -299,11 +289,7 @@ void withsmalldisk(rlim_t bytes, const std::function<void()>& body) {
 
 // The cells of a row as last sent to the terminal.
 std::string shown(const console::VirtualConsole& vc, int row, int col, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) {
-    s += static_cast<char>((*vc.lastframe().cells)[(row - 1) * console::kCols + col - 1 + i].ch);
-  }
-  return s;
+  return screenpicture::text(*vc.lastframe().cells, row, col, n);
 }
 
 // Whether the text stands anywhere on the last sent page; a text that ran past column 80

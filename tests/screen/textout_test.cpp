@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/virtualconsole.h"
 #include "screen/sysquery.h"
+#include "tests/screenpicture.h"
 
 namespace screen {
 namespace {
@@ -23,11 +24,7 @@ void onscreen(const std::function<void()>& body, int adapterclass = 4) {
   });
 }
 
-std::string rowtext(int row, int col, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += static_cast<char>(cellat(row, col + i).ch);
-  return s;
-}
+using screenpicture::text;
 
 TEST(Textout, EmptyTextsWriteNothing) {
   onscreen([] {
@@ -83,17 +80,17 @@ TEST(Textout, PutcenterRoundsTowardsMinusInfinity) {
 TEST(Textout, PuttabsTabStopsEveryEightCellsFromTheStart) {
   onscreen([] {
     puttabs(celladdr(1, 5), "a\tb", 3, 1, 0x1E);
-    EXPECT_EQ(rowtext(1, 5, 9), "a       b");
+    EXPECT_EQ(text(1, 5, 9), "a       b");
     EXPECT_EQ(cellat(1, 13), (console::Cell{'b', 0x1E}));
     EXPECT_EQ(cellat(1, 6).attr, 0x1E);
 
     puttabs(celladdr(2, 1), "12345678\tX", 10, 1, 0x07);
-    EXPECT_EQ(rowtext(2, 1, 17), "12345678        X");
+    EXPECT_EQ(text(2, 1, 17), "12345678        X");
 
     // Mode 0 keeps the attributes; the length limits the characters used.
     putat(3, 1, "          ", 0x5A);
     puttabs(celladdr(3, 1), "hello", 3, 0, 0x07);
-    EXPECT_EQ(rowtext(3, 1, 5), "hel  ");
+    EXPECT_EQ(text(3, 1, 5), "hel  ");
     EXPECT_EQ(cellat(3, 1).attr, 0x5A);
   });
 }
@@ -101,7 +98,7 @@ TEST(Textout, PuttabsTabStopsEveryEightCellsFromTheStart) {
 TEST(Textout, FillcellsTreatsZeroRowsAsOneAndZeroColumnsAsNothing) {
   onscreen([] {
     fillcells(10, 10, 0, 3, 'x', 0x70);
-    EXPECT_EQ(rowtext(10, 10, 3), "xxx");
+    EXPECT_EQ(text(10, 10, 3), "xxx");
     EXPECT_EQ(cellat(11, 10).ch, ' ');
     console::Page before = console::page();
     fillcells(12, 10, 5, 0, 'y', 0x70);

@@ -21,6 +21,7 @@
 #include "console/virtualconsole.h"
 #include "help/helpview.h"
 #include "screen/textout.h"
+#include "tests/screenpicture.h"
 #include "ui/windows.h"
 
 namespace viewertest {
@@ -45,19 +46,12 @@ inline constexpr int kTextCol = 5;
 inline constexpr int kBarCol = 76;
 inline constexpr int kPromptRow = 21;
 
-inline std::string text(int row, int col, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += static_cast<char>(console::cellat(row, col + i).ch);
-  return s;
-}
+using screenpicture::attr;
+using screenpicture::text;
 
 inline std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
   return s;
-}
-
-inline uint8_t attr(int row, int col) {
-  return console::cellat(row, col).attr;
 }
 
 // The title in the title bar of a window at column `left`.
