@@ -1,22 +1,25 @@
 // Reading the 80x25 cells back in tests: stretches of a row as text and attributes, and
 // rectangles of the screen as pictures to compare with a picture written in the test.
 //
-//   EXPECT_EQ(picture({3, 13, 4, 24}), lines({"┌──────────────────────┐",
-//                                             "│ Suchbegriffe A       │",
-//                                             ...}));
-//   EXPECT_EQ(colours({3, 13, 4, 24}, {{'f', 0x70}, {'s', 0x0F}}), lines({"ffff", ...}));
+//   EXPECT_TRUE(shows({3, 13, 3, 24}, {"┌──────────────────────┐",
+//                                      "│ Suchbegriffe A       │",
+//                                      "│              B       │"}));
+//   EXPECT_TRUE(showscolours({3, 13, 2, 4}, {{'f', 0x70}, {'b', 0x0F}}, {"ffff", "fbbb"}));
 //
 // A picture has one line a row; a cell reads as the glyph of its byte in UTF-8 (code page
 // 437: 0xC4 is ─, 0xE1 ß, 0x00 a blank). The colour picture writes each cell as the letter
-// the legend gives its attribute, '?' where the legend names none. On a mismatch GoogleTest
-// shows both pictures line by line.
+// the legend gives its attribute, '?' where the legend names none. On a mismatch the message
+// shows both pictures, the rows that differ marked.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/cells.h"
 #include "console/console.h"
@@ -108,6 +111,47 @@ inline std::string colours(const console::Page& page, Area area, Legend legend) 
 }
 inline std::string colours(Area area, Legend legend) {
   return colours(console::page(), area, legend);
+}
+
+// Compares the picture `got` read from the screen of `area` with the rows a test wrote.
+inline ::testing::AssertionResult samepicture(const std::string& got, Area area,
+                                              std::initializer_list<std::string_view> rows) {
+  const std::string want = lines(rows);
+  if (got == want) return ::testing::AssertionSuccess();
+  std::vector<std::string> gotrows;
+  size_t start = 0;
+  for (size_t end = got.find('\n'); end != std::string::npos; end = got.find('\n', start)) {
+    gotrows.push_back(got.substr(start, end - start));
+    start = end + 1;
+  }
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "rows " << area.row << "-" << area.row + area.rows - 1 << ", columns " << area.col
+          << "-" << area.col + area.cols - 1 << " (* marks a row that differs)\nthe screen:\n";
+  size_t i = 0;
+  for (std::string_view w : rows) {
+    const std::string g = i < gotrows.size() ? gotrows[i] : std::string();
+    failure << (g == w ? "  " : "* ") << "|" << g << "|\n";
+    ++i;
+  }
+  for (; i < gotrows.size(); ++i) failure << "* |" << gotrows[i] << "|\n";
+  failure << "the picture:\n";
+  i = 0;
+  for (std::string_view w : rows) {
+    const std::string g = i < gotrows.size() ? gotrows[i] : std::string();
+    failure << (g == w ? "  " : "* ") << "|" << w << "|\n";
+    ++i;
+  }
+  return failure;
+}
+
+// Whether the screen shows `rows` in `area`: its characters, and its attributes in the
+// letters of `legend`.
+inline ::testing::AssertionResult shows(Area area, std::initializer_list<std::string_view> rows) {
+  return samepicture(picture(area), area, rows);
+}
+inline ::testing::AssertionResult showscolours(Area area, Legend legend,
+                                               std::initializer_list<std::string_view> rows) {
+  return samepicture(colours(area, legend), area, rows);
 }
 
 }  // namespace screenpicture

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/keymap.h"
@@ -10,6 +12,7 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/textout.h"
+#include "tests/screenpicture.h"
 
 namespace ui {
 namespace {
@@ -45,35 +48,33 @@ bool inside(int row, int col, int r0, int c0, int rows, int cols) {
   return row >= r0 && row < r0 + rows && col >= c0 && col < c0 + cols;
 }
 
+// Each frame style drawn as a cleared 4 x 5 box in attribute 0x1E, as it looks.
 TEST(Windows, FrameStylesDrawTheirEightCharacters) {
   struct Case {
     int frame;
-    uint8_t chars[8];  // top left, top, top right, left, right, bottom left, bottom, bottom right
+    std::initializer_list<std::string_view> box;
   } cases[] = {
-      {0, {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}},
-      {1, {0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9}},
-      {2, {0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC}},
-      {3, {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD}},
-      {4, {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE}},
-      {5, {0xDB, 0xDC, 0xDB, 0xDB, 0xDB, 0xDB, 0xDF, 0xDB}},
-      {6, {0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1, 0xB1}},
-      {7, {0x5F, 0x5F, 0x5F, 0x20, 0x20, 0x5F, 0x5F, 0x5F}},
-      {8, {0xD6, 0xC4, 0xBF, 0xBA, 0xB3, 0xC8, 0xCD, 0xBE}},
-      {9, {0xDA, 0xC4, 0xB7, 0xB3, 0xBA, 0xD4, 0xCD, 0xBC}},
-      {10, {0xDA, 0xC4, 0xB7, 0xB3, 0xBA, 0xD4, 0xCD, 0xBC}},
-      {200, {0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}},  // a negative byte: style 0
+      {0, {"     ", "     ", "     ", "     "}},
+      {1, {"┌───┐", "│   │", "│   │", "└───┘"}},
+      {2, {"╔═══╗", "║   ║", "║   ║", "╚═══╝"}},
+      {3, {"╓───╖", "║   ║", "║   ║", "╙───╜"}},
+      {4, {"╒═══╕", "│   │", "│   │", "╘═══╛"}},
+      {5, {"█▄▄▄█", "█   █", "█   █", "█▀▀▀█"}},
+      {6, {"▒▒▒▒▒", "▒   ▒", "▒   ▒", "▒▒▒▒▒"}},
+      {7, {"_____", "     ", "     ", "_____"}},
+      {8, {"╓───┐", "║   │", "║   │", "╚═══╛"}},
+      {9, {"┌───╖", "│   ║", "│   ║", "╘═══╝"}},
+      {10, {"┌───╖", "│   ║", "│   ║", "╘═══╝"}},
+      {200, {"     ", "     ", "     ", "     "}},  // a negative byte: style 0
   };
   onscreen([&] {
     for (const Case& c : cases) {
       console::page() = pattern(3);
       drawbox(4, 10, 4, 5, 0x1E, c.frame, 0, 1);
-      const int where[8][2] = {{4, 10}, {4, 12}, {4, 14}, {5, 10},
-                               {6, 14}, {7, 10}, {7, 11}, {7, 14}};
-      for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(cellat(where[i][0], where[i][1]), (Cell{c.chars[i], 0x1E}))
-            << "frame " << c.frame << " character " << i;
-      }
-      EXPECT_EQ(cellat(5, 12), (Cell{' ', 0x1E})) << "frame " << c.frame;
+      EXPECT_TRUE(screenpicture::shows({4, 10, 4, 5}, c.box)) << "frame " << c.frame;
+      EXPECT_TRUE(screenpicture::showscolours({4, 10, 4, 5}, {{'y', 0x1E}},
+                                              {"yyyyy", "yyyyy", "yyyyy", "yyyyy"}))
+          << "frame " << c.frame;
     }
   });
 }
