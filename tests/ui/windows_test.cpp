@@ -189,6 +189,40 @@ TEST(Windows, ShadowsRecolourOnlyTheirCells) {
   });
 }
 
+// A window of 4 x 8 with each shadow on a blank screen in 0x70: the shadow keeps the
+// characters beneath and turns their attribute to 0x07, one row below and two columns beside.
+TEST(Windows, ShadowsAsPictures) {
+  struct Case {
+    int shadow;
+    std::initializer_list<std::string_view> colours;  // rows 2-7, columns 2-15
+  } cases[] = {
+      {0,
+       {"..............", "...wwwwwwww...", "...wwwwwwww...", "...wwwwwwww...", "...wwwwwwww...",
+        ".............."}},
+      {1,
+       {"..............", "...wwwwwwww...", ".sswwwwwwww...", ".sswwwwwwww...", ".sswwwwwwww...",
+        ".ssssssss....."}},
+      {2,
+       {"..............", "...wwwwwwww...", "...wwwwwwwwss.", "...wwwwwwwwss.", "...wwwwwwwwss.",
+        ".....ssssssss."}},
+  };
+  onscreen([&] {
+    for (const Case& c : cases) {
+      fillarea(1, 1, 25, 80, 'x', 0x70);
+      openwin(3, 5, 4, 8, 0x1F, 1, c.shadow);
+      // Window in 0x1F, screen in 0x70, shadow in 0x07.
+      EXPECT_TRUE(screenpicture::showscolours({2, 2, 6, 14},
+                                              {{'w', 0x1F}, {'.', 0x70}, {'s', 0x07}}, c.colours))
+          << "shadow " << c.shadow;
+      EXPECT_TRUE(screenpicture::shows(
+          {2, 2, 6, 14}, {"xxxxxxxxxxxxxx", "xxx┌──────┐xxx", "xxx│      │xxx", "xxx│      │xxx",
+                          "xxx└──────┘xxx", "xxxxxxxxxxxxxx"}))
+          << "shadow " << c.shadow;
+      closewin();
+    }
+  });
+}
+
 TEST(Windows, SaveOnlyWindowDrawsNothingAndStillRestores) {
   onscreen([] {
     Page before = pattern(2);
