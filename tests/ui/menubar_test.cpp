@@ -9,6 +9,7 @@
 #include "console/keymap.h"
 #include "menufixture.h"
 #include "screen/mouse.h"
+#include "tests/screenpicture.h"
 #include "ui/menudef.h"
 
 namespace ui {
@@ -46,11 +47,17 @@ Pick runbar(console::VirtualConsole& vc, console::Page* before = nullptr) {
   return runbar(vc, def, before);
 }
 
-const MenuPalette p3 = builtinpalette(3);
+// Palettes 3 and 1 as written down (not read from the code, so that a wrong byte there shows):
+// title fill, its attribute, bar shadow flag, title text, bar, title hotkey, current title,
+// frame style, frame, shadow, pull-down title, item, item hotkey, selection bar, disabled item.
+const MenuPalette p3 = {0x20, 0x3F, 0x00, 0x3E, 0xF8, 0xFC, 0x3F, 0x01,
+                        0xFC, 0x02, 0xE9, 0xF3, 0xFC, 0xCF, 0xF7};
+const MenuPalette p1 = {0xB1, 0x12, 0x00, 0x1E, 0x78, 0x7C, 0x7E, 0x01,
+                        0x7E, 0x02, 0x30, 0x71, 0x75, 0x1F, 0x7E};
 
 // The row (3 + item) carries the selection bar of a pull-down at column col.
 bool selected(int row, int col) {
-  return at(row, col + 1).attr == palettebyte(13);
+  return at(row, col + 1).attr == p3[13];
 }
 
 TEST(MenuBar, DrawsTheTitleLineAndTheBarOfTheMainMenu) {
@@ -58,6 +65,17 @@ TEST(MenuBar, DrawsTheTitleLineAndTheBarOfTheMainMenu) {
   bool checked = false;
   vc.check([&] {
     checked = true;
+    EXPECT_TRUE(screenpicture::shows(
+        {1, 1, 3, 80},
+        {"≡≡                               QZ-KELVMARK 2.0                                ",
+         "   HINWEISE   TIPS A-M   N-Z   GESAMT-TIPS   FARBEN   ENDE                      ",
+         "────────────────────────────────────────────────────────────────────────────────"}));
+    // f title fill and current menu, t title, b bar, h hotkey letter, . background.
+    EXPECT_TRUE(screenpicture::showscolours(
+        {1, 1, 3, 80}, {{'f', 0x3F}, {'t', 0x3E}, {'b', 0xF8}, {'h', 0xFC}, {'.', 0x7E}},
+        {"ffffffffffffffffffffffffffffffffftttttttttttttttffffffffffffffffffffffffffffffff",
+         "bbbffffffffbbbhbbbbbbbbbbhbbbbbhbbbbbbbbbbbbbhbbbbbbbbhbbbbbbbbbbbbbbbbbbbbbbbbb",
+         "................................................................................"}));
     EXPECT_EQ(at(1, 1).ch, 0xF0);
     EXPECT_EQ(at(1, 2).ch, 0xF0);
     EXPECT_EQ(at(1, 2).attr, p3[6]);
@@ -145,6 +163,16 @@ TEST(MenuBar, LeftAndRightOnTheBarWrapTheHighlight) {
 TEST(MenuBar, TheColourMenuIsSevenBySixteenAtRow3Column44) {
   console::VirtualConsole vc;
   vc.type("f").check([] {
+    EXPECT_TRUE(screenpicture::shows(
+        {3, 44, 8, 18},
+        {"┌──────────────┐──", "│ Schwarz-Weiß │──", "│ Blau         │──", "│ Blau-Grau    │──",
+         "│ Grau-Blau    │──", "│ Weiß-Magenta │──", "└──────────────┘──", "──────────────────"}));
+    // f frame and hotkey letters (both 0xFC in palette 3), i items, s selection bar,
+    // d the shadow, . the background.
+    EXPECT_TRUE(screenpicture::showscolours(
+        {3, 44, 8, 18}, {{'f', 0xFC}, {'i', 0xF3}, {'s', 0xCF}, {'d', 0x07}, {'.', 0x7E}},
+        {"ffffffffffffffff..", "fssssssssssssssfdd", "fifiiiiiiiiiiiifdd", "fiiiiiiiiiiiiiifdd",
+         "fifiiiiiiiiiiiifdd", "fifiiiiiiiiiiiifdd", "ffffffffffffffffdd", "..dddddddddddddddd"}));
     EXPECT_EQ(at(3, 44).ch, 0xDA);
     EXPECT_EQ(at(3, 59).ch, 0xBF);
     EXPECT_EQ(at(9, 44).ch, 0xC0);
@@ -210,6 +238,16 @@ TEST(MenuBar, HotkeysInEitherCasePickAtOnce) {
 TEST(MenuBar, BegriffsucheIsDisabledAndTheSelectionStartsOnItem3) {
   console::VirtualConsole vc;
   vc.type("h").check([] {
+    EXPECT_TRUE(screenpicture::shows(
+        {3, 2, 6, 18}, {"┌──────────────┐──", "│ Begriffsuche │──", "│──────────────│──",
+                        "│ Allgemein    │──", "└──────────────┘──", "──────────────────"}));
+    // f frame and separator, x the text that cannot be picked with item blanks i beside it,
+    // s selection bar, d shadow.
+    EXPECT_TRUE(screenpicture::showscolours(
+        {3, 2, 6, 18},
+        {{'f', 0xFC}, {'x', 0xF7}, {'i', 0xF3}, {'s', 0xCF}, {'d', 0x07}, {'.', 0x7E}},
+        {"ffffffffffffffff..", "fixxxxxxxxxxxxifdd", "ffffffffffffffffdd", "fssssssssssssssfdd",
+         "ffffffffffffffffdd", "..dddddddddddddddd"}));
     for (int c = 4; c <= 15; ++c) EXPECT_EQ(at(4, c).attr, p3[14]) << c;
     EXPECT_EQ(at(4, 4).ch, 'B');
     for (int c = 3; c <= 16; ++c) EXPECT_EQ(at(5, c), (console::Cell{0xC4, p3[8]})) << c;
@@ -356,7 +394,6 @@ TEST(MenuBar, ClicksOnTitlesOpenMenusAndBelowTheBarDoNothing) {
 }
 
 TEST(MenuBar, ReentryRedrawsTheOpenPullDownInPlaceInTheNewPalette) {
-  const MenuPalette p1 = builtinpalette(1);
   console::VirtualConsole vc;
   console::Page before{};
   vc.type("fr");
