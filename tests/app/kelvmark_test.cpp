@@ -90,6 +90,30 @@ TEST(Kelvmark, EveryMenuOpensItsPullDown) {
   }
 }
 
+// The two TIPS pull-downs, whose items come from the table of the tip groups, as they look.
+TEST(Kelvmark, TheTipsPullDownsShowEveryGroup) {
+  VirtualConsole vc;
+  vc.type("t").check([] {
+    EXPECT_TRUE(screenpicture::shows(
+        {3, 13, 14, 22},
+        {"┌──────────────────┐──", "│ Suchbegriffe A   │──", "│              B   │──",
+         "│              C-D │──", "│              E   │──", "│              F   │──",
+         "│              G   │──", "│              H   │──", "│              I-J │──",
+         "│              K   │──", "│              L   │──", "│              M   │──",
+         "└──────────────────┘──", "──────────────────────"}));
+  });
+  vc.key(key::Esc).type("n").check([] {
+    EXPECT_TRUE(screenpicture::shows(
+        {3, 24, 12, 22},
+        {"┌──────────────────┐──", "│ Suchbegriffe N   │──", "│              O   │──",
+         "│              P-Q │──", "│              R   │──", "│              S   │──",
+         "│              T   │──", "│              U-V │──", "│              W   │──",
+         "│              X-Z │──", "└──────────────────┘──", "──────────────────────"}));
+  });
+  EXPECT_EQ(runkelvmark(vc), console::kScriptEnd);
+  EXPECT_TRUE(vc.scriptdone());
+}
+
 TEST(Kelvmark, NoteWindowShowsItsTextsAndGivesTheScreenBack) {
   VirtualConsole vc;
   console::Page before{};

@@ -92,6 +92,62 @@ TEST(Installer, TheScreenAndItsThreeQuestions) {
   Floppy floppy;
   console::VirtualConsole vc;
   vc.check([] {
+      EXPECT_TRUE(screenpicture::shows(
+          {1, 1, 25, 80},
+          {"░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+           "░░░░░┌────────────────────────────────────────────────────────────────────┐░░░░░",
+           "░░░░░│                 INSTALLATION DES KELVMARK-PROGRAMMS                │░░░░░",
+           "░░░░░└────────────────────────────────────────────────────────────────────┘░░░░░",
+           "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+           "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+           "░░░░░╔════════════════════════════════════════════════════════════════════╗░░░░░",
+           "░░░░░║                                                                    ║░░░░░",
+           "░░░░░║             Die Programm-Dateien werden von der Diskette           ║░░░░░",
+           "░░░░░║             im Laufwerk A: auf die Festplatte kopiert.             ║░░░░░",
+           "░░░░░║                                                                    ║░░░░░",
+           "░░░░░║             Festplatte:  C:\\                                       ║░░░░░",
+           "░░░░░║             Verzeichnis:                                           ║░░░░░",
+           "░░░░░║                                                                    ║░░░░░",
+           "░░░░░║                                                                    ║░░░░░",
+           "░░░░░║                                                                    ║░░░░░",
+           "░░░░░║                                                                    ║░░░░░",
+           "░░░░░║                                                                    ║░░░░░",
+           "░░░░░║                                                                    ║░░░░░",
+           "░░░░░║                                                                    ║░░░░░",
+           "░░░░░╚════════════════════════════════════════════════════════════════════╝░░░░░",
+           "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+           "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+           "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░",
+           "              QZ-KELVMARK 2.0 - Installation  Datum: 24.12.1991                 "}));
+      // . the shade, w the title window, the drive letter and the fields, t text in the
+      // windows, s their shadows, b the bottom row.
+      EXPECT_TRUE(screenpicture::showscolours(
+          {1, 1, 25, 80}, {{'.', 63}, {'w', 31}, {'t', 30}, {'s', 7}, {'b', 0x4F}},
+          {"................................................................................",
+           ".....wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww.....",
+           ".....wwwttttttttttttttttttttttttttttttttttttttttttttttttttwwwwwwwwwwwwwwwwwss...",
+           ".....wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwss...",
+           ".......ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss...",
+           "................................................................................",
+           ".....tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt.....",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttwwttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....tttttttttttttttttttttttttttwwwttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".....ttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttss...",
+           ".......ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss...",
+           "................................................................................",
+           "................................................................................",
+           "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"}));
       // The shade pattern, bright white on cyan, wherever no window lies.
       EXPECT_EQ(cellat(1, 1), (console::Cell{176, 63}));
       EXPECT_EQ(cellat(24, 80), (console::Cell{176, 63}));
