@@ -21,6 +21,12 @@ TEST(Viewer, WindowGeometryForWidth70) {
   console::VirtualConsole vc;
   vc.check([] {
     // Frame: rows 4-21, columns 3-77, close box in the top-left corner.
+    EXPECT_TRUE(screenpicture::shows(
+        {4, 3, 4, 75},
+        {"■═════════════════════════════════════════════════════════════════════════╗",
+         "║  Inhaltsverzeichnis                                                     ║",
+         "║─────────────────────────────────────────────────────────────────────────║",
+         "║ Themen:                                                                ↑║"}));
     EXPECT_EQ(console::cellat(4, 3).ch, 0xFE);
     EXPECT_EQ(console::cellat(4, 4).ch, 0xCD);
     EXPECT_EQ(console::cellat(4, 77).ch, 0xBB);
@@ -61,6 +67,9 @@ TEST(Viewer, WindowGeometryForWidth70) {
     EXPECT_EQ(thumbrow(), 19);  // a short topic: 100 %
     EXPECT_EQ(attr(19, kBarCol), 0x4F);
     // Buttons in rows 18-20 at columns 51, 60 and 68, style 9 in the window colour.
+    EXPECT_TRUE(screenpicture::shows(
+        {18, 50, 3, 28}, {" ┌─────╖  ┌────╖  ┌────╖  ░║", " │Index║  │Swap║  │Exit║  ↕║",
+                          " ╘═════╝  ╘════╝  ╘════╝  ↓║"}));
     const struct {
       int col;
       std::string label;
