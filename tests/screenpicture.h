@@ -54,6 +54,16 @@ inline std::string text(int row, int col, int count) {
   return text(console::page(), row, col, count);
 }
 
+// The attributes of `count` cells from (row, col), one byte each.
+inline std::string attrs(const console::Page& page, int row, int col, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += static_cast<char>(cell(page, row, col + i).attr);
+  return s;
+}
+inline std::string attrs(int row, int col, int count) {
+  return attrs(console::page(), row, col, count);
+}
+
 // The attribute of the cell at (row, col), and whether `count` cells from there all have
 // attribute `attr`.
 inline uint8_t attr(int row, int col) {

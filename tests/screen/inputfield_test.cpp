@@ -12,6 +12,7 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/textout.h"
+#include "tests/screenpicture.h"
 
 namespace screen {
 namespace {
@@ -119,7 +120,7 @@ TEST(Inputfield, ShowsTheFieldAndTheCursorWhileItRunsAndHidesTheCursorAfter) {
     row = console::cursorrow();
     col = console::cursorcol();
     areas = areacount();
-    for (int i = 0; i < 4; ++i) shown += static_cast<char>(cellat(kRow, kCol + i).ch);
+    shown = screenpicture::text(kRow, kCol, 4);
     attr = cellat(kRow, kCol + 3).attr;
   });
   vc.key(Enter);

@@ -88,9 +88,8 @@ TEST(MenuBar, DrawsTheTitleLineAndTheBarOfTheMainMenu) {
                                                   {26, "N-Z"},     {32, "GESAMT-TIPS"},
                                                   {46, "FARBEN"},  {55, "ENDE"}};
     for (auto [col, title] : titles) {
-      std::string shown;
-      for (size_t j = 0; title[j]; ++j) shown += static_cast<char>(at(2, col + int(j)).ch);
-      EXPECT_EQ(shown, title);
+      EXPECT_EQ(screenpicture::text(2, col, static_cast<int>(std::string_view(title).size())),
+                title);
       EXPECT_EQ(at(2, col - 1), (console::Cell{' ', p3[4]})) << title;
       if (col != 4) {
         EXPECT_EQ(at(2, col).attr, p3[5]) << title;
@@ -187,8 +186,7 @@ TEST(MenuBar, TheColourMenuIsSevenBySixteenAtRow3Column44) {
     EXPECT_EQ(at(10, 45).attr, test::kPatternAttr);
     const char* texts[] = {"Schwarz-Wei\xE1", "Blau", "Blau-Grau", "Grau-Blau", "Wei\xE1-Magenta"};
     for (int i = 0; i < 5; ++i) {
-      std::string shown;
-      for (int c = 46; c <= 57; ++c) shown += static_cast<char>(at(4 + i, c).ch);
+      std::string shown = screenpicture::text(4 + i, 46, 12);
       shown.erase(shown.find_last_not_of(' ') + 1);
       EXPECT_EQ(shown, texts[i]);
       EXPECT_EQ(at(4 + i, 45).ch, ' ');

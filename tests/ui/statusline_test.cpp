@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/virtualconsole.h"
 #include "screen/textout.h"
+#include "tests/screenpicture.h"
 #include "ui/windows.h"
 
 namespace ui {
@@ -25,14 +26,10 @@ void onscreen(const std::function<void()>& body) {
 
 // The row as a string of characters and one of attributes.
 std::string chars(int row) {
-  std::string s;
-  for (int c = 1; c <= 80; ++c) s += static_cast<char>(console::cellat(row, c).ch);
-  return s;
+  return screenpicture::text(row, 1, 80);
 }
 std::string attrs(int row) {
-  std::string s;
-  for (int c = 1; c <= 80; ++c) s += static_cast<char>(console::cellat(row, c).attr);
-  return s;
+  return screenpicture::attrs(row, 1, 80);
 }
 
 std::string pad(std::string s, char fill) {
