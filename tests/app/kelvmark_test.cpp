@@ -6,6 +6,7 @@
 #include "app/mainmenu.h"
 #include "console/keymap.h"
 #include "kelvmarkrun.h"
+#include "tests/mainmenudef.h"
 #include "ui/popup.h"
 #include "ui/windows.h"
 
@@ -47,18 +48,7 @@ TEST(Kelvmark, NoticeLineFitsTheRow) {
 // The definition string as written out by hand: the items of the TIPS pull-downs come from
 // the table of the tip groups, their letters and columns must come out as these.
 TEST(Kelvmark, MainMenuDefinitionString) {
-  const std::string want =
-      std::string("[HINWEISE]<Hx>Begriffsuche<- ><A >Allgemein") + "[TIPS A-M]" +
-      "<A >Suchbegriffe A  " + "<B >             B  " + "<C >             C-D" +
-      "<E >             E  " + "<F >             F  " + "<G >             G  " +
-      "<H >             H  " + "<I >             I-J" + "<K >             K  " +
-      "<L >             L  " + "<M >             M  " + "[N-Z]" + "<N >Suchbegriffe N  " +
-      "<O >             O  " + "<P >             P-Q" + "<R >             R  " +
-      "<S >             S  " + "<T >             T  " + "<U >             U-V" +
-      "<W >             W  " + "<X >             X-Z" + "[GESAMT-TIPS]<A >Gesamt-Verzeichnis" +
-      "[FARBEN]<S >Schwarz-Wei\xE1<B >Blau<R >Blau-Grau<G >Grau-Blau" + "<W >Wei\xE1-Magenta" +
-      "[ENDE]<P >Programm beenden";
-  EXPECT_EQ(mainmenu(), want);
+  EXPECT_EQ(mainmenu(), menutest::mainmenudef());
 }
 
 TEST(Kelvmark, EscOnTheBarDoesNotEndAndProgrammBeendenDoes) {

@@ -10,24 +10,15 @@
 #include "console/console.h"
 #include "console/virtualconsole.h"
 #include "screen/textout.h"
+#include "tests/mainmenudef.h"
 #include "ui/menubar.h"
 #include "ui/windows.h"
 
 namespace ui::test {
 
-// The main menu of the tips program (code page 437: "\xE1" is sharp s).
+// The main menu of the tips program.
 inline std::string mainmenu() {
-  return std::string("[HINWEISE]") + "<Hx>Begriffsuche" + "<- >" + "<A >Allgemein" + "[TIPS A-M]" +
-         "<A >Suchbegriffe A  " + "<B >             B  " + "<C >             C-D" +
-         "<E >             E  " + "<F >             F  " + "<G >             G  " +
-         "<H >             H  " + "<I >             I-J" + "<K >             K  " +
-         "<L >             L  " + "<M >             M  " + "[N-Z]" + "<N >Suchbegriffe N  " +
-         "<O >             O  " + "<P >             P-Q" + "<R >             R  " +
-         "<S >             S  " + "<T >             T  " + "<U >             U-V" +
-         "<W >             W  " + "<X >             X-Z" + "[GESAMT-TIPS]" +
-         "<A >Gesamt-Verzeichnis" + "[FARBEN]" + "<S >Schwarz-Wei\xE1" + "<B >Blau" +
-         "<R >Blau-Grau" + "<G >Grau-Blau" + "<W >Wei\xE1-Magenta" + "[ENDE]" +
-         "<P >Programm beenden";
+  return menutest::mainmenudef();
 }
 
 inline constexpr const char* kTitle = "QZ-KELVMARK 2.0";
