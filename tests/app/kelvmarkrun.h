@@ -51,16 +51,28 @@ inline bool statusrow(std::string_view line) {
   return true;
 }
 
-// Row 1 as the menu bar draws it with palette n.
+// Row 1 as the menu bar draws it with palette n (1 to 5): the mark ≡≡ in columns 1-2, the
+// title in columns 34-48, the fill everywhere else. The bytes as written down for each
+// palette (fill character, its attribute, title, mark), not read from the menu bar's table.
 inline bool titlerow(int n) {
-  ui::MenuPalette p = ui::builtinpalette(n);
-  if (!(at(1, 1) == console::Cell{0xF0, p[6]}) || !(at(1, 2) == console::Cell{0xF0, p[6]}))
+  struct Row {
+    uint8_t fill, fillattr, titleattr, markattr;
+  };
+  constexpr Row kRows[] = {{0xB1, 0x12, 0x1E, 0x7E},
+                           {0xB1, 0x13, 0x11, 0x1F},
+                           {0x20, 0x3F, 0x3E, 0x3F},
+                           {0xB1, 0x35, 0x5E, 0xDE},
+                           {0x5F, 0x7F, 0x7F, 0x0F}};
+  if (n < 1 || n > 5) return false;
+  const Row& p = kRows[n - 1];
+  if (!(at(1, 1) == console::Cell{0xF0, p.markattr}) ||
+      !(at(1, 2) == console::Cell{0xF0, p.markattr}))
     return false;
   for (int c = 3; c <= 80; ++c) {
     bool title = c >= 34 && c <= 48;
-    console::Cell want = title
-                             ? console::Cell{static_cast<uint8_t>("QZ-KELVMARK 2.0"[c - 34]), p[3]}
-                             : console::Cell{p[0], p[1]};
+    console::Cell want =
+        title ? console::Cell{static_cast<uint8_t>("QZ-KELVMARK 2.0"[c - 34]), p.titleattr}
+              : console::Cell{p.fill, p.fillattr};
     if (!(at(1, c) == want)) return false;
   }
   return true;
