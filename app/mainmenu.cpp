@@ -1,5 +1,6 @@
 #include "app/mainmenu.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -24,14 +25,28 @@ constexpr std::string_view kHinweise[] = {
 };
 constexpr std::string_view kTipsAM = "[TIPS A-M]";
 constexpr std::string_view kTipsNZ = "[N-Z]";
+// clang-format off
 constexpr std::string_view kRest[] = {
-    "[GESAMT-TIPS]", "<A >Gesamt-Verzeichnis", "[FARBEN]",      "<S >Schwarz-Wei\xE1",
-    "<B >Blau",      "<R >Blau-Grau",          "<G >Grau-Blau", "<W >Wei\xE1-Magenta",
-    "[ENDE]",        "<P >Programm beenden",
+    "[GESAMT-TIPS]",
+    "<A >Gesamt-Verzeichnis",
+    "[FARBEN]",
+    "<S >Schwarz-Wei\xE1",
+    "<B >Blau",
+    "<R >Blau-Grau",
+    "<G >Grau-Blau",
+    "<W >Wei\xE1-Magenta",
+    "[ENDE]",
+    "<P >Programm beenden",
 };
+// clang-format on
 
 // One item a group, its first letter the hotkey and its label in a column of three; the
 // first item says what the column means ("<C >             C-D").
+static_assert(std::all_of(tips::kGroups.begin(), tips::kGroups.end(),
+                          [](const tips::Group& g) {
+                            return !g.label.empty() && g.label.size() <= 3;
+                          }),
+              "a group's label fills at most the column of three");
 void appendgroups(std::string& menu, size_t first, size_t end) {
   for (size_t g = first; g < end; ++g) {
     const std::string_view label = tips::kGroups[g].label;

@@ -1,4 +1,5 @@
-// The tip groups: one help file per group of initial letters and one with all tips.
+// The tip menus: the help file each pick of the TIPS and GESAMT-TIPS menus opens (one per
+// group of initial letters and one with all tips), and showing it in the viewer.
 #pragma once
 
 #include <string_view>
@@ -13,6 +14,8 @@ inline constexpr int kGroupsAM = [] {
   while (n < static_cast<int>(tips::kGroups.size()) && tips::kGroups[n].letters[0] <= 'M') ++n;
   return n;
 }();
+static_assert(kGroupsAM > 0 && kGroupsAM < static_cast<int>(tips::kGroups.size()),
+              "both TIPS pull-downs hold groups");
 
 // The help file of a pick, or an empty view when the pick is no tip group.
 std::string_view tipfile(int menu, int item);
