@@ -36,6 +36,17 @@ inline constexpr uint16_t WheelUp = 0xF500;
 inline constexpr uint16_t WheelDown = 0xF600;
 }  // namespace key
 
+// The two halves of a key code. Key loops that test a key by its character (Esc, Enter and
+// Tab also arrive with other scan codes, from click areas and Ctrl combinations) or by its
+// scan code (the cursor keys also arrive with the keypad digits) compare these halves with the
+// halves of the named keys above.
+constexpr uint8_t keychar(uint16_t key) {
+  return static_cast<uint8_t>(key & 0xFF);
+}
+constexpr uint8_t keyscan(uint16_t key) {
+  return static_cast<uint8_t>(key >> 8);
+}
+
 namespace shiftflag {
 inline constexpr uint8_t RightShift = 0x01;
 inline constexpr uint8_t LeftShift = 0x02;

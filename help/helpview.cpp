@@ -34,22 +34,10 @@ constexpr int kHeight = kViewHeight;
 constexpr int kPage = kViewPage;
 constexpr int kWheelLines = 3;  // lines a notch of the mouse wheel scrolls
 
-// Scan codes of the keys the viewer knows.
-enum Scan : uint8_t {
-  kUp = 0x48,
-  kDown = 0x50,
-  kLeft = 0x4B,
-  kRight = 0x4D,
-  kPgUp = 0x49,
-  kPgDn = 0x51,
-  kHome = 0x47,
-  kEnd = 0x4F,
-  kF1 = 0x3B,
-  kAltF1 = 0x68,
-  kShiftTab = 0x0F,
-  kDragEnd = 0x00,   // key code 0: the thumb was dropped on the track
-  kTextClick = 0x01  // key code 0x0100: a click in the text area
-};
+// The two scan codes of the viewer's own: the thumb dropped on the track arrives as key code 0,
+// a click in the text area as the click key.
+constexpr uint8_t kDragEnd = 0x00;
+constexpr uint8_t kTextClick = console::keyscan(console::key::Mouse);
 
 struct Module {
   HelpScheme scheme = kSchemes[kStartScheme - 1];
@@ -197,9 +185,9 @@ int buildscreen(View& v, const screen::VideoState& vs) {
   ui::fillarea(kTop + 2, L + 1, 1, W + 3, s.separator, s.window);
   const int band = kTop + kHeight - 4;
   ui::colorarea(band, L + 1, 3, W + 3, s.window);
-  button(band, L + W - 22, "Index", 0x3B00);
-  button(band, L + W - 13, "Swap", 0x0F09);
-  button(band, L + W - 5, "Exit", 0x011B);
+  button(band, L + W - 22, "Index", console::key::F1);
+  button(band, L + W - 13, "Swap", console::key::Tab);
+  button(band, L + W - 5, "Exit", console::key::Esc);
   screen::scrollbar(kTop + 3, L + W + 3, kHeight - 4, 0, &v.track);
   screen::addarea(kTop + 3, L + 2, kPage, W, 0, kTextClick);
   return screen::areacount() - before;
@@ -275,29 +263,29 @@ Outcome keyloop(View& v) {
     while (!screen::pollinput(v.areas)) {
     }
     const uint16_t key = screen::waitkey();
-    uint8_t ch = key & 0xFF;
-    const uint8_t scan = key >> 8;
+    uint8_t ch = console::keychar(key);
+    const uint8_t scan = console::keyscan(key);
     // The scroll bar's arrows arrive as Up and Down while the button is held.
-    if (scan == kUp && screen::leftdown()) {
+    if (scan == console::keyscan(console::key::Up) && screen::leftdown()) {
       ch = '-';
-    } else if (scan == kDown && screen::leftdown()) {
+    } else if (scan == console::keyscan(console::key::Down) && screen::leftdown()) {
       ch = '+';
     }
 
-    if (ch == 27) return Outcome{Outcome::leave, 0};
-    if (ch == 13) {
+    if (ch == console::keychar(console::key::Esc)) return Outcome{Outcome::leave, 0};
+    if (ch == console::keychar(console::key::Enter)) {
       if (v.linkcount > 0) return Outcome{Outcome::jump, v.links[v.selected - 1].target};
       continue;
     }
-    if ((ch == '8' && scan == kUp) || ch == '-') {
+    if ((ch == '8' && scan == console::keyscan(console::key::Up)) || ch == '-') {
       scroll(v, -1);
       continue;
     }
-    if ((ch == '2' && scan == kDown) || ch == '+') {
+    if ((ch == '2' && scan == console::keyscan(console::key::Down)) || ch == '+') {
       scroll(v, 1);
       continue;
     }
-    if (ch == 9) return Outcome{Outcome::back, 0};
+    if (ch == console::keychar(console::key::Tab)) return Outcome{Outcome::back, 0};
     if (ch != 0) {
       Match mode = Match::exact;
       if (ch != ' ') {
@@ -309,33 +297,33 @@ Outcome keyloop(View& v) {
       continue;
     }
     switch (scan) {
-      case kAltF1:
+      case console::keyscan(console::key::AltF1):
         return Outcome{Outcome::back, 0};
-      case kUp:
+      case console::keyscan(console::key::Up):
         select(v, v.selected - v.rowstep);
         break;
-      case kDown:
+      case console::keyscan(console::key::Down):
         select(v, v.selected + v.rowstep);
         break;
-      case kLeft:
-      case kShiftTab:
+      case console::keyscan(console::key::Left):
+      case console::keyscan(console::key::ShiftTab):
         select(v, v.selected - 1);
         break;
-      case kRight:
+      case console::keyscan(console::key::Right):
         select(v, v.selected + 1);
         break;
-      case kPgUp:
+      case console::keyscan(console::key::PgUp):
         scroll(v, -kPage);
         break;
-      case kPgDn:
+      case console::keyscan(console::key::PgDn):
         scroll(v, kPage);
         break;
-      case kF1:
+      case console::keyscan(console::key::F1):
         return Outcome{Outcome::jump, 0};
-      case kHome:
+      case console::keyscan(console::key::Home):
         select(v, 1);
         break;
-      case kEnd:
+      case console::keyscan(console::key::End):
         select(v, v.linkcount);
         break;
       case kDragEnd:
@@ -347,10 +335,10 @@ Outcome keyloop(View& v) {
         if (clicklink(v, &out)) return out;
         break;
       }
-      case console::key::WheelUp >> 8:
+      case console::keyscan(console::key::WheelUp):
         scroll(v, -kWheelLines);
         break;
-      case console::key::WheelDown >> 8:
+      case console::keyscan(console::key::WheelDown):
         scroll(v, kWheelLines);
         break;
       default:

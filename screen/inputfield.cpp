@@ -68,31 +68,31 @@ void wordleft(Field& f) {
 // The editing keys; false for a key that is none of them.
 bool editkey(Field& f, uint16_t key, const std::string& backup) {
   uint8_t scan = key >> 8, ch = key & 0xFF;
-  if (scan == 0x4B) {
+  if (scan == console::keyscan(console::key::Left)) {
     --f.pos;
-  } else if (scan == 0x4D) {
+  } else if (scan == console::keyscan(console::key::Right)) {
     ++f.pos;
-  } else if (scan == 0x47) {
+  } else if (scan == console::keyscan(console::key::Home)) {
     f.pos = 0;
-  } else if (scan == 0x4F) {
+  } else if (scan == console::keyscan(console::key::End)) {
     f.pos = trimmed(f.text);
-  } else if (scan == 0x53) {
+  } else if (scan == console::keyscan(console::key::Delete)) {
     deleteat(f);
-  } else if (ch == 8) {
+  } else if (ch == console::keychar(console::key::Backspace)) {
     if (f.pos > 0) {
       --f.pos;
       deleteat(f);
     }
-  } else if (ch == 25) {
+  } else if (ch == console::keychar(console::key::CtrlY)) {
     f.text.assign(f.width, ' ');
     f.pos = 0;
-  } else if (scan == 0x52) {
+  } else if (scan == console::keyscan(console::key::Insert)) {
     f.insert = !f.insert;
-  } else if (scan == 0x74) {
+  } else if (scan == console::keyscan(console::key::CtrlRight)) {
     wordright(f);
-  } else if (scan == 0x73) {
+  } else if (scan == console::keyscan(console::key::CtrlLeft)) {
     wordleft(f);
-  } else if (ch == 21) {
+  } else if (ch == console::keychar(console::key::CtrlU)) {
     f.text = backup;
     f.pos = 0;
   } else {
@@ -163,7 +163,8 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
         mouse ? (ch != 0 && scan == 0) : (ch != 0 && (shift & console::shiftflag::Alt) != 0);
     if (!direct && ch < 32) {
       if (editkey(f, key, backup)) continue;
-      if (ch == 27 || ch == 13) break;
+      if (ch == console::keychar(console::key::Esc) || ch == console::keychar(console::key::Enter))
+        break;
       if (ch == 0) continue;  // a key without a character that edits nothing
     }
     store(f, ch);

@@ -178,12 +178,12 @@ void menubar(std::string_view title, std::string& def, int spacing) {
     int m = s.current;
     const uint8_t ch = input & 0xFF;
     const uint8_t scan = input >> 8;
-    if (ch == 13) {
+    if (ch == console::keychar(Enter)) {
       if (!hasitems || open) break;
       open = true;
       continue;
     }
-    if (ch == 27) {
+    if (ch == console::keychar(Esc)) {
       if (open && hasitems) {
         open = false;
         menuclose();
@@ -193,15 +193,15 @@ void menubar(std::string_view title, std::string& def, int spacing) {
     uint8_t hot = 0;
     if (ch != 0) {
       hot = ch;
-    } else if (scan == 0x4B) {
+    } else if (scan == console::keyscan(Left)) {
       m = m - 1;
-    } else if (scan == 0x4D) {
+    } else if (scan == console::keyscan(Right)) {
       m = m + 1;
-    } else if (scan == 0x47) {
+    } else if (scan == console::keyscan(Home)) {
       m = 1;
-    } else if (scan == 0x4F) {
+    } else if (scan == console::keyscan(End)) {
       m = s.table.count;
-    } else if (scan == 0x50) {
+    } else if (scan == console::keyscan(Down)) {
       if (hasitems) open = true;
       continue;
     } else if (input == Mouse) {

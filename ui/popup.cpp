@@ -180,8 +180,8 @@ uint16_t keyloop(Pulldown& p, int areas) {
     const uint16_t key = screen::waitkey();
     const uint8_t ch = key & 0xFF;
     const uint8_t scan = key >> 8;
-    if (ch == 27) return key;
-    if (ch == 13) {
+    if (ch == console::keychar(console::key::Esc)) return key;
+    if (ch == console::keychar(console::key::Enter)) {
       // In a menu whose items all cannot be picked, Enter leaves it like Esc.
       if (!canpick) return console::key::Esc;
       return kEnterEnd;
@@ -192,7 +192,10 @@ uint16_t keyloop(Pulldown& p, int areas) {
       move(p, +1);
     } else if (ch != 0) {
       hotkey(p, ch);
-    } else if (scan == 0x4B || scan == 0x4D || scan == 0x47 || scan == 0x4F) {
+    } else if (scan == console::keyscan(console::key::Left) ||
+               scan == console::keyscan(console::key::Right) ||
+               scan == console::keyscan(console::key::Home) ||
+               scan == console::keyscan(console::key::End)) {
       if (lv().barkeys) return key;
     } else if (letterkey(key) != key) {
       if (lv().barkeys) return letterkey(key);
@@ -205,13 +208,13 @@ uint16_t keyloop(Pulldown& p, int areas) {
       } else {
         mousehandling(p);
       }
-    } else if (scan == 0x48 || key == console::key::WheelUp) {
+    } else if (scan == console::keyscan(console::key::Up) || key == console::key::WheelUp) {
       move(p, -1);
-    } else if (scan == 0x50 || key == console::key::WheelDown) {
+    } else if (scan == console::keyscan(console::key::Down) || key == console::key::WheelDown) {
       move(p, +1);
-    } else if (scan == 0x49 && p.table.count > 0) {
+    } else if (scan == console::keyscan(console::key::PgUp) && p.table.count > 0) {
       select(p, settle(p, 1, +1, p.selection));
-    } else if (scan == 0x51 && p.table.count > 0) {
+    } else if (scan == console::keyscan(console::key::PgDn) && p.table.count > 0) {
       select(p, settle(p, p.table.count, -1, p.selection));
     }
   }
