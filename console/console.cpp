@@ -68,15 +68,15 @@ Platform& platform() {
   return *st().platform;
 }
 
-const char* errortext(int number) {
+const char* errortext(ErrorCode number) {
   switch (number) {
-    case 5:
+    case ErrorCode::badcall:
       return "Unzulässiger Funktionsaufruf";
-    case 7:
+    case ErrorCode::nomemory:
       return "Nicht genügend Speicher";
-    case 19:
+    case ErrorCode::noresume:
       return "RESUME fehlt";
-    case 20:
+    case ErrorCode::strayresume:
       return "RESUME ohne Fehler";
     default:
       return "Unbekannter Fehler";
@@ -84,9 +84,10 @@ const char* errortext(int number) {
 }
 
 // The console's own message for an error nobody handles; the program then ends.
-[[noreturn]] void fatal(int number) {
+[[noreturn]] void fatal(ErrorCode number) {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "Laufzeitfehler %d: %s", number, errortext(number));
+  std::snprintf(buf, sizeof buf, "Laufzeitfehler %d: %s", static_cast<int>(number),
+                errortext(number));
   st().endmessage = buf;
   throw ProgramEnd{1};
 }
@@ -164,7 +165,7 @@ int run(Platform& p, const std::function<void()>& program) {
   int code = 0;
   try {
     program();
-    if (st().erroractive) fatal(19);
+    if (st().erroractive) fatal(ErrorCode::noresume);
   } catch (const ProgramEnd& end) {
     code = end.code;
   } catch (const ScriptEnd&) {
@@ -224,14 +225,14 @@ void cls() {
 void locate(std::optional<int> row, std::optional<int> col) {
   int r = row.value_or(st().row);
   int c = col.value_or(st().col);
-  if (r < 1 || r > kRows || c < 1 || c > kCols) raiseerror(5);
+  if (r < 1 || r > kRows || c < 1 || c > kCols) raiseerror(ErrorCode::badcall);
   st().row = r;
   st().col = c;
 }
 
 void color(std::optional<int> fg, std::optional<int> bg) {
-  if (fg && (*fg < 0 || *fg > 31)) raiseerror(5);
-  if (bg && (*bg < 0 || *bg > 15)) raiseerror(5);
+  if (fg && (*fg < 0 || *fg > 31)) raiseerror(ErrorCode::badcall);
+  if (bg && (*bg < 0 || *bg > 15)) raiseerror(ErrorCode::badcall);
   uint8_t a = st().attr;
   if (fg) {
     a = static_cast<uint8_t>((a & 0x70) | (*fg & 0x0F) | (*fg >= 16 ? 0x80 : 0));
@@ -276,7 +277,7 @@ uint32_t ticks() {
 }
 
 void delay(double seconds) {
-  if (!(seconds >= 0 && seconds <= 86400)) raiseerror(5);
+  if (!(seconds >= 0 && seconds <= 86400)) raiseerror(ErrorCode::badcall);
   auto n = static_cast<uint32_t>(std::lround(seconds * 18.20648));
   if (n == 0) return;
   uint32_t deadline = ticks() + n;
@@ -438,7 +439,7 @@ void setinterpreter(Interpreter interpreter) {
 
 int shell(std::string_view cmdline) {
   State& s = st();
-  if (!s.interpreter) raiseerror(5);
+  if (!s.interpreter) raiseerror(ErrorCode::badcall);
   int row = s.row, col = s.col;
   bool visible = s.cursorvisible;
   platform().present(frame());
@@ -451,7 +452,7 @@ int shell(std::string_view cmdline) {
 
 void runcmd(std::string_view cmdline) {
   State& s = st();
-  if (!s.interpreter) raiseerror(5);
+  if (!s.interpreter) raiseerror(ErrorCode::badcall);
   throw ProgramEnd{s.interpreter(cmdline)};
 }
 
@@ -493,7 +494,7 @@ void onerror(bool installed) {
   st().handler = installed;
 }
 
-void raiseerror(int number) {
+void raiseerror(ErrorCode number) {
   State& s = st();
   if (!s.handler || s.erroractive) fatal(number);
   s.erroractive = true;
@@ -501,7 +502,7 @@ void raiseerror(int number) {
 }
 
 void resume() {
-  if (!st().erroractive) raiseerror(20);
+  if (!st().erroractive) raiseerror(ErrorCode::strayresume);
   st().erroractive = false;
 }
 
@@ -510,7 +511,7 @@ bool erroractive() {
 }
 
 void memoryerror() {
-  raiseerror(7);
+  raiseerror(ErrorCode::nomemory);
 }
 
 bool memorytrapped() {

@@ -136,14 +136,22 @@ std::unique_ptr<uint8_t[]> getblock(size_t size);  // nullptr when there is no m
 // ---- Run-time errors
 // -----------------------------------------------------------------------------
 
+// The run-time error numbers of the console, each with the message the console shows.
+enum class ErrorCode : uint8_t {
+  badcall = 5,      // "Unzulässiger Funktionsaufruf": an argument out of range
+  nomemory = 7,     // "Nicht genügend Speicher"
+  noresume = 19,    // "RESUME fehlt": the program ended while error active was set
+  strayresume = 20  // "RESUME ohne Fehler": resume without an active error
+};
+
 // A run-time error with its number. With a handler installed it is thrown as RuntimeError
 // to the handler (a catch around the program's restart loop); otherwise the console's own
 // message is shown and the program ends with exit code 1.
 struct RuntimeError {
-  int number = 0;
+  ErrorCode number = ErrorCode::badcall;
 };
 void onerror(bool installed);
-[[noreturn]] void raiseerror(int number);
+[[noreturn]] void raiseerror(ErrorCode number);
 void resume();  // clears error active; error 20 if none is active
 bool erroractive();
 

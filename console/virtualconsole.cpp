@@ -91,7 +91,7 @@ VirtualConsole& VirtualConsole::nomemory() {
   return *this;
 }
 
-VirtualConsole& VirtualConsole::fault(int number) {
+VirtualConsole& VirtualConsole::fault(ErrorCode number) {
   script_.push_back(Step{Step::Fault, {}, {}, static_cast<uint32_t>(number), {}});
   return *this;
 }
@@ -137,7 +137,7 @@ void VirtualConsole::wait(uint32_t, std::vector<Event>& out) {
       ticks_ += step.n;
       break;
     case Step::Fault:
-      raiseerror(static_cast<int>(step.n));
+      raiseerror(static_cast<ErrorCode>(step.n));
     case Step::NoMemory:
       throw std::bad_alloc();
     case Step::Check:

@@ -37,8 +37,8 @@ class VirtualConsole : public Platform {
   VirtualConsole& click(int row, int col, int button = 0);  // press, then release
   VirtualConsole& ticks(uint32_t n);                        // the timer advances by n ticks
   VirtualConsole& check(std::function<void()> fn);          // runs when the program next waits
-  VirtualConsole& fault(int number);  // a run-time error raised inside the next wait
-  VirtualConsole& nomemory();         // an allocation that fails inside the next wait
+  VirtualConsole& fault(ErrorCode number);  // a run-time error raised inside the next wait
+  VirtualConsole& nomemory();               // an allocation that fails inside the next wait
 
   // ---- Settings (before the run) ----
   void setadapter(int cls) { adapter_ = cls; }

@@ -193,7 +193,7 @@ TEST(Kelvmark, RunTimeErrorShowsTheErrorScreenAndRestartsWithTheDisplaysPalette)
   vc.setadapter(4);
   vc.type("f").type("r");  // Blau-Grau: palette 1
   vc.check([] { EXPECT_TRUE(titlerow(1)); });
-  vc.fault(5).check([] {
+  vc.fault(console::ErrorCode::badcall).check([] {
     // The error screen, shown during the 3-second delay.
     EXPECT_EQ(text(15, 25, 28), "EIN FEHLER IST AUFGETRETEN !");
     EXPECT_EQ(text(17, 25, 34), "DRUCKER-FEHLER? * FALSCHE EINGABE?");
@@ -210,7 +210,7 @@ TEST(Kelvmark, RunTimeErrorShowsTheErrorScreenAndRestartsWithTheDisplaysPalette)
     EXPECT_FALSE(console::erroractive());
     before = vc.now();
   });
-  vc.fault(5).check([] {
+  vc.fault(console::ErrorCode::badcall).check([] {
     EXPECT_EQ(at(1, 1), (console::Cell{' ', 0x0E}));  // yellow on black after the first error
   });
   vc.ticks(0).check([] { EXPECT_TRUE(titlerow(3)); });
@@ -243,14 +243,15 @@ TEST(Kelvmark, MemoryRunningOutIsRunTimeError7WithTheErrorScreenAndTheRestart) {
 TEST(Kelvmark, MemoryRunningOutOnTheErrorScreenEndsWithItsMessage) {
   VirtualConsole vc;
   // An allocation that fails during the 3 seconds of the error screen (its checks run there).
-  vc.fault(5).check([] { throw std::bad_alloc(); });
+  vc.fault(console::ErrorCode::badcall).check([] { throw std::bad_alloc(); });
   EXPECT_EQ(runkelvmark(vc), 1);
   EXPECT_EQ(vc.endmessage(), "Nicht genug Speicher");
 }
 
 TEST(Kelvmark, ErrorsInARowDoNotFillTheStacks) {
   VirtualConsole vc;
-  for (int i = 0; i < 60; ++i) vc.type("h").type("a").fault(5);  // in the note window
+  for (int i = 0; i < 60; ++i)
+    vc.type("h").type("a").fault(console::ErrorCode::badcall);  // in the note window
   vc.ticks(0).check([] {
     EXPECT_EQ(ui::wincount(), 0);
     EXPECT_TRUE(titlerow(3));

@@ -114,7 +114,7 @@ TEST_F(TipGroups, LinksAndBackWorkInsideATipGroup) {
 
 TEST_F(TipGroups, ErrorsInsideTheViewerLeaveItUsable) {
   VirtualConsole vc;
-  for (int i = 0; i < 30; ++i) vc.type("t").type("e").fault(5);
+  for (int i = 0; i < 30; ++i) vc.type("t").type("e").fault(console::ErrorCode::badcall);
   vc.ticks(0).check([] {
     EXPECT_EQ(ui::wincount(), 0);
     EXPECT_TRUE(statusrow(noticeline()));

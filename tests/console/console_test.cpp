@@ -65,7 +65,7 @@ TEST(Console, OutOfRangeArgumentsAreError5) {
       try {
         c.call();
       } catch (const RuntimeError& e) {
-        number = e.number;
+        number = static_cast<int>(e.number);  // the number the user sees
         resume();
       }
     });
@@ -92,8 +92,8 @@ TEST(Console, ResumeWithoutErrorIsError20AndAnErrorInTheHandlerEnds) {
     try {
       resume();
     } catch (const RuntimeError& e) {
-      number = e.number;
-      locate(99, 99);  // while error active: the console's message and the end
+      number = static_cast<int>(e.number);  // the number the user sees
+      locate(99, 99);                       // while error active: the console's message and the end
     }
   });
   EXPECT_EQ(number, 20);
