@@ -387,24 +387,19 @@ void mousecursorchar(uint8_t ch) {
   st().mousechar = ch;
 }
 
-void mouseposition(int* x, int* y, int* buttons) {
+MouseState mouseposition() {
   const State& s = st();
-  if (x) *x = s.mx;
-  if (y) *y = s.my;
-  if (buttons) {
-    *buttons =
-        (s.buttons[0].down ? 1 : 0) | (s.buttons[1].down ? 2 : 0) | (s.buttons[2].down ? 4 : 0);
-  }
+  return MouseState{
+      s.mx, s.my,
+      (s.buttons[0].down ? 1 : 0) | (s.buttons[1].down ? 2 : 0) | (s.buttons[2].down ? 4 : 0)};
 }
 
-bool mousepressinfo(int button, int* count, int* x, int* y) {
-  if (button < 0 || button > 2) return false;
+ButtonPresses mousepressinfo(int button) {
+  if (button < 0 || button > 2) return ButtonPresses{};
   Button& b = st().buttons[button];
-  if (count) *count = b.presses;
-  if (x) *x = b.lastx;
-  if (y) *y = b.lasty;
+  const ButtonPresses presses{b.presses, b.lastx, b.lasty, b.down};
   b.presses = 0;
-  return b.down;
+  return presses;
 }
 
 void mouserange(int xmin, int xmax, int ymin, int ymax) {

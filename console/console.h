@@ -94,11 +94,25 @@ bool mousepresent();
 void mouseshowcursor();
 void mousehidecursor();
 void mousecursormask(uint8_t andmask, uint8_t xormask);
-void mousecursorchar(uint8_t ch);                  // 0: keep the cell's character
-void mouseposition(int* x, int* y, int* buttons);  // buttons: bit 0 left, 1 right, 2 middle
+void mousecursorchar(uint8_t ch);  // 0: keep the cell's character
+
+struct MouseState {
+  int x = 0;
+  int y = 0;
+  int buttons = 0;  // bit 0 left, 1 right, 2 middle
+};
+MouseState mouseposition();
+
 // Press information of one button (0 left, 1 right): press count since the last call (then
-// reset), position of the last press, and whether the button is down now.
-bool mousepressinfo(int button, int* count, int* x, int* y);
+// reset), position of the last press, and whether the button is down now. All zero for any
+// other button.
+struct ButtonPresses {
+  int count = 0;
+  int x = 0;
+  int y = 0;
+  bool down = false;
+};
+ButtonPresses mousepressinfo(int button);
 void mouserange(int xmin, int xmax, int ymin, int ymax);
 
 // ---- The display ----------------------------------------------------------------------------

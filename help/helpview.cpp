@@ -243,8 +243,7 @@ int search(const View& v, Match mode) {
 // A click in the text area follows the link whose text holds the cell of the last press.
 bool clicklink(View& v, Outcome* out) {
   if (v.linkcount == 0) return false;
-  int row = 0, col = 0, count = 0;
-  screen::pressinfo(&row, &col, &count);
+  const auto [row, col] = screen::pressinfo().pos;
   for (int i = 0; i < v.linkcount; ++i) {
     const Link& link = v.links[i];
     if (link.row != row || col < link.col || col >= link.col + link.length) continue;

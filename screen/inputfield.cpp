@@ -150,8 +150,7 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
         key = console::key::Enter;
         break;
       }
-      int r = 0, c = 0;
-      mousepos(&r, &c);
+      const auto [r, c] = mousepos();
       if (r == f.row && c >= f.col && c < f.col + f.width) f.pos = c - f.col;
       continue;
     }

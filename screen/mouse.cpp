@@ -49,20 +49,17 @@ uint16_t tick16() {
 }
 
 bool leftheld() {
-  int buttons = 0;
-  console::mouseposition(nullptr, nullptr, &buttons);
-  return (buttons & 1) != 0;
+  return (console::mouseposition().buttons & 1) != 0;
 }
 
 console::truth buttondown(int button) {
   if (!hasmouse()) return console::kFalse;
   State& s = st();
-  int count = 0, x = 0, y = 0;
-  bool down = console::mousepressinfo(button, &count, &x, &y);
-  s.presscount = count;
-  s.pressrow = y / 8 + 1;
-  s.presscol = x / 8 + 1;
-  return console::truthof(down);
+  const console::ButtonPresses presses = console::mousepressinfo(button);
+  s.presscount = presses.count;
+  s.pressrow = presses.y / 8 + 1;
+  s.presscol = presses.x / 8 + 1;
+  return console::truthof(presses.down);
 }
 
 bool contains(const ClickArea& a, int row, int col) {
@@ -94,10 +91,9 @@ void drag(int k) {
   mouseoff();
   console::mousecursorchar(0);
   console::mousecursormask(s.andmask, s.xormask);
-  int row = 0, col = 0;
-  mousepos(&row, &col);
+  const CellPos at = mousepos();
   mousefull();
-  s.thumb = vertical(a) ? percentage(row, a.row, a.height) : percentage(col, a.col, a.width);
+  s.thumb = vertical(a) ? percentage(at.row, a.row, a.height) : percentage(at.col, a.col, a.width);
   setthumb(k, s.thumb);
 }
 
@@ -148,10 +144,9 @@ bool hittest(int n) {
     if (contains(s.areas[k - 1], s.pressrow, s.presscol)) hit = k;
   }
   if (hit == 0) return false;
-  int row = 0, col = 0;
-  mousepos(&row, &col);
+  const CellPos at = mousepos();
   const ClickArea a = s.areas[hit - 1];
-  if (!contains(a, row, col)) return false;
+  if (!contains(a, at.row, at.col)) return false;
   if (a.key == 0) {
     drag(hit);
     injectkeys({0});
@@ -199,20 +194,16 @@ console::truth rightdown() {
   return buttondown(1);
 }
 
-void pressinfo(int* row, int* col, int* count) {
-  if (!hasmouse()) return;
+Press pressinfo() {
+  if (!hasmouse()) return Press{};
   const State& s = st();
-  if (row) *row = s.pressrow;
-  if (col) *col = s.presscol;
-  if (count) *count = s.presscount;
+  return Press{CellPos{s.pressrow, s.presscol}, s.presscount};
 }
 
-void mousepos(int* row, int* col) {
-  if (!hasmouse()) return;
-  int x = 0, y = 0;
-  console::mouseposition(&x, &y, nullptr);
-  if (row) *row = y / 8 + 1;
-  if (col) *col = x / 8 + 1;
+CellPos mousepos() {
+  if (!hasmouse()) return CellPos{};
+  const console::MouseState m = console::mouseposition();
+  return CellPos{m.y / 8 + 1, m.x / 8 + 1};
 }
 
 void mousebox(int row, int col, int height, int width) {

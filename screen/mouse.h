@@ -16,8 +16,20 @@ void mouseon();
 void mouseoff();
 console::truth leftdown();
 console::truth rightdown();
-void pressinfo(int* row, int* col, int* count);
-void mousepos(int* row, int* col);
+struct CellPos {
+  int row = 0;
+  int col = 0;
+  friend bool operator==(const CellPos&, const CellPos&) = default;
+};
+
+// The last press that leftdown or rightdown read: its cell and the presses counted then.
+struct Press {
+  CellPos pos;
+  int count = 0;
+  friend bool operator==(const Press&, const Press&) = default;
+};
+Press pressinfo();   // all zero without a mouse
+CellPos mousepos();  // the mouse cursor's cell; all zero without a mouse
 void mousebox(int row, int col, int height, int width);
 void mousefull();
 

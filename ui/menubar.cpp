@@ -247,9 +247,7 @@ void menuclose() {
 // Row 1 counts as row 2. A blank in the bar attribute separates the titles; the current
 // title is in another attribute, so its inner blanks do not.
 uint8_t mousetest() {
-  int r = 0;
-  int c = 0;
-  screen::mousepos(&r, &c);
+  const auto [r, c] = screen::mousepos();
   if (r > 2 || c < 1 || c > columns()) return 0;
   auto barblank = [](int col) {
     const console::Cell& cell = console::cellat(2, col);

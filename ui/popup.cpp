@@ -143,9 +143,7 @@ void hotkey(Pulldown& p, uint8_t ch) {
 void mousehandling(Pulldown& p) {
   bool dragged = false;
   while (true) {
-    int r = 0;
-    int c = 0;
-    screen::mousepos(&r, &c);
+    const auto [r, c] = screen::mousepos();
     const int i = r - p.row;
     if (c < p.col + 1 || c > p.col + p.width() + 2 || i < 1 || i > p.table.count) return;
     if (!p.pickable(i)) {
@@ -200,10 +198,7 @@ uint16_t keyloop(Pulldown& p, int areas) {
     } else if (letterkey(key) != key) {
       if (lv().barkeys) return letterkey(key);
     } else if (key == console::key::Mouse) {
-      int r = 0;
-      int c = 0;
-      screen::mousepos(&r, &c);
-      if (r <= 2) {
+      if (screen::mousepos().row <= 2) {
         if (lv().barkeys) return key;
       } else {
         mousehandling(p);

@@ -184,21 +184,21 @@ TEST(Console, MousePressesAreCountedAndClampedToTheRange) {
   runon(vc, [] {
     ASSERT_TRUE(mousereset());
     waitevent();
-    int count = 0, x = 0, y = 0;
-    EXPECT_TRUE(mousepressinfo(0, &count, &x, &y));
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(x, 72);
-    EXPECT_EQ(y, 32);
+    ButtonPresses presses = mousepressinfo(0);
+    EXPECT_TRUE(presses.down);
+    EXPECT_EQ(presses.count, 1);
+    EXPECT_EQ(presses.x, 72);
+    EXPECT_EQ(presses.y, 32);
     waitevent();
-    EXPECT_FALSE(mousepressinfo(0, &count, nullptr, nullptr));
-    EXPECT_EQ(count, 0);  // reset when read
+    presses = mousepressinfo(0);
+    EXPECT_FALSE(presses.down);
+    EXPECT_EQ(presses.count, 0);  // reset when read
     mouserange(0, 79 * 8, 0, 24 * 8);
     waitevent();
-    int buttons = 0;
-    mouseposition(&x, &y, &buttons);
-    EXPECT_EQ(x, 79 * 8);
-    EXPECT_EQ(y, 24 * 8);
-    EXPECT_EQ(buttons, 0);
+    const MouseState mouse = mouseposition();
+    EXPECT_EQ(mouse.x, 79 * 8);
+    EXPECT_EQ(mouse.y, 24 * 8);
+    EXPECT_EQ(mouse.buttons, 0);
   });
 }
 

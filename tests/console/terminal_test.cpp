@@ -213,15 +213,17 @@ TEST(Terminal, PressAndReleaseInOneReadReachTheProgramApart) {
   Child c;
   spawn(c, [] {
     mousereset();
-    int count = 0;
-    while (!mousepressinfo(0, &count, nullptr, nullptr) && count == 0) waitevent();
+    for (;;) {
+      const ButtonPresses presses = mousepressinfo(0);
+      if (presses.down || presses.count != 0) break;
+      waitevent();
+    }
     // The first batch holds the press only: the button is still down.
-    if (!mousepressinfo(0, &count, nullptr, nullptr)) throw ProgramEnd{11};
+    if (!mousepressinfo(0).down) throw ProgramEnd{11};
     waitevent();
-    int x = 0, y = 0, buttons = 0;
-    mouseposition(&x, &y, &buttons);
-    if (buttons != 0) throw ProgramEnd{12};
-    if (x != 4 * 8 || y != 2 * 8) throw ProgramEnd{13};
+    const MouseState mouse = mouseposition();
+    if (mouse.buttons != 0) throw ProgramEnd{12};
+    if (mouse.x != 4 * 8 || mouse.y != 2 * 8) throw ProgramEnd{13};
   });
   ASSERT_TRUE(c.readuntil("\x1b[?1006h"));
   c.send("\x1b[<0;5;3M\x1b[<0;5;3m");

@@ -220,9 +220,7 @@ TEST(Mouse, DraggingTheThumbGivesThePercentageAndKeyZero) {
       int offset = 18 * c.percentage / 100;
       if (offset > 17) offset = 17;
       EXPECT_EQ(cellat(4 + offset, 80), (console::Cell{18, 0x4F})) << c.releaserow;
-      int row = 0, col = 0;
-      mousepos(&row, &col);
-      EXPECT_EQ(col, 80);
+      EXPECT_EQ(mousepos().col, 80);
     });
     keyloop(vc, [] {
       int track = 0;
@@ -233,14 +231,13 @@ TEST(Mouse, DraggingTheThumbGivesThePercentageAndKeyZero) {
 
 TEST(Mouse, TheDragKeepsTheMouseOnTheTrack) {
   console::VirtualConsole vc;
-  int row = 0, col = 0;
-  vc.press(8, 80).move(2, 40).check([&] { mousepos(&row, &col); }).release(2, 40);
+  CellPos at;
+  vc.press(8, 80).move(2, 40).check([&] { at = mousepos(); }).release(2, 40);
   keyloop(vc, [] {
     int track = 0;
     scrollbar(3, 80, 20, 0, &track);
   });
-  EXPECT_EQ(row, 4);
-  EXPECT_EQ(col, 80);
+  EXPECT_EQ(at, (CellPos{4, 80}));
 }
 
 TEST(Mouse, WithoutAMousePollinputIsTrueExactlyWhenAKeyIsPending) {
@@ -262,10 +259,8 @@ TEST(Mouse, WithoutAMousePollinputIsTrueExactlyWhenAKeyIsPending) {
       }
     }
     EXPECT_FALSE(leftdown());
-    int row = -5, col = -5, count = -5;
-    pressinfo(&row, &col, &count);
-    mousepos(&row, &col);
-    EXPECT_EQ(row + col + count, -15);
+    EXPECT_EQ(pressinfo(), Press{});
+    EXPECT_EQ(mousepos(), CellPos{});
   });
   std::vector<std::pair<bool, bool>> want = {
       {false, false}, {false, false}, {false, false}, {true, true}};
@@ -379,25 +374,17 @@ TEST(Mouse, ButtonsPressRecordAndRanges) {
     EXPECT_EQ(rightdown(), console::kTrue);
     EXPECT_EQ(leftdown(), console::kFalse);  // the left button's record: no press yet
     EXPECT_EQ(rightdown(), console::kTrue);
-    int row = 0, col = 0, count = 9;
-    pressinfo(&row, &col, &count);
-    EXPECT_EQ(row, 7);
-    EXPECT_EQ(col, 9);
-    EXPECT_EQ(count, 0);  // the driver's counter was reset by the first rightdown
+    const Press press = pressinfo();
+    EXPECT_EQ(press.pos, (CellPos{7, 9}));
+    EXPECT_EQ(press.count, 0);  // the driver's counter was reset by the first rightdown
     mousebox(3, 10, 2, 5);
     console::waitevent();
-    mousepos(&row, &col);
-    EXPECT_EQ(row, 3);
-    EXPECT_EQ(col, 10);
+    EXPECT_EQ(mousepos(), (CellPos{3, 10}));
     console::waitevent();
-    mousepos(&row, &col);
-    EXPECT_EQ(row, 4);
-    EXPECT_EQ(col, 14);
+    EXPECT_EQ(mousepos(), (CellPos{4, 14}));
     mousefull();
     console::waitevent();
-    mousepos(&row, &col);
-    EXPECT_EQ(row, 25);
-    EXPECT_EQ(col, 80);
+    EXPECT_EQ(mousepos(), (CellPos{25, 80}));
   });
 }
 

@@ -120,8 +120,7 @@ void drawkey(Page& p, uint16_t key, uint8_t shift) {
 }
 
 void drawmouse(Page& p) {
-  int x = 0, y = 0, buttons = 0;
-  console::mouseposition(&x, &y, &buttons);
+  const auto [x, y, buttons] = console::mouseposition();
   std::string text = console::mousepresent()
                          ? "Zeile " + std::to_string(y / 8 + 1) + ", Spalte " +
                                std::to_string(x / 8 + 1) + ", Tasten " + std::to_string(buttons)
