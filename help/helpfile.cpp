@@ -9,49 +9,8 @@ namespace help {
 
 namespace {
 
-struct State {
-  int handle = -1;
-  int width = 0;
-  int last = 0;
-  uint8_t entry[kEntryBuffer]{};  // name, then the 4-byte topic offset and the line count
-  uint32_t topic = 0;
-  int lines = 0;
-  uint8_t title[kMaxTitle]{};
-  int titlelen = 0;
-  uint16_t table[kLineTable]{};
-  uint8_t line[kMaxLineBytes]{};  // W + 20 of these are used
-  int current = 0;                // the line that nextline reads
-};
-
-State& st() {
-  static State state;
-  return state;
-}
-
 uint32_t le32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-// Reads the index entry at the current file position into the entry buffer. False when the
-// file ends inside the entry: the index is taken to end there.
-bool scanentry(Entry* e) {
-  State& s = st();
-  uint8_t len = 0;
-  if (console::fileread(s.handle, 1, &len) != 1) return false;
-  int keep = std::min<int>(len, kMaxName);
-  if (len <= kMaxName) {
-    // The usual case: name, offset and count in one read.
-    if (console::fileread(s.handle, size_t(len) + 5, s.entry) != size_t(len) + 5) return false;
-  } else {
-    if (console::fileread(s.handle, kMaxName, s.entry) != size_t{kMaxName}) return false;
-    console::fileskip(s.handle, uint16_t(len - kMaxName));
-    if (console::fileread(s.handle, 5, s.entry + kMaxName) != 5) return false;
-  }
-  e->name = std::string_view(reinterpret_cast<const char*>(s.entry), size_t(keep));
-  e->offset = le32(s.entry + keep);
-  e->lines = s.entry[keep + 4];
-  e->damaged = len > kMaxName;
-  return true;
 }
 
 // The cells a line produces, from the left edge on: emit(x, ch, class) for every cell and
@@ -100,13 +59,25 @@ CellClass walkline(std::span<const uint8_t> line, Emit&& emit, Link&& link, bool
 
 }  // namespace
 
-// ---- The open help file ----------------------------------------------------------------
+// ---- One open help file ------------------------------------------------------------------
 
-bool helpopen(std::string_view name) {
-  helpclose();
-  State& s = st();
-  int h = console::fileopen(name);
-  if (h < 0) return false;
+// An index entry as the scan reads it: the name lies in the entry buffer.
+struct HelpFile::Scanned {
+  std::string_view name;
+  uint32_t offset = 0;
+  int lines = 0;
+  bool damaged = false;
+};
+
+HelpFile::HelpFile(int handle, int width, int last) : handle_(handle), width_(width), last_(last) {}
+
+HelpFile::~HelpFile() {
+  console::fileclose(handle_);
+}
+
+std::unique_ptr<HelpFile> HelpFile::open(std::string_view name) {
+  const int h = console::fileopen(name);
+  if (h < 0) return nullptr;
   uint8_t header[kIndexStart];
   bool ok = console::fileread(h, sizeof header, header) == sizeof header &&
             std::memcmp(header, kSignature.data(), kSignature.size()) == 0;
@@ -115,48 +86,174 @@ bool helpopen(std::string_view name) {
   // Refused as well: no fallback start entry, or a window that does not fit the screen.
   if (!ok || last < 1 || width < kMinWidth || width > kMaxWidth) {
     console::fileclose(h);
-    return false;
+    return nullptr;
   }
-  s.handle = h;
-  s.width = width;
-  s.last = last;
-  s.lines = 0;
-  s.titlelen = 0;
-  s.table[0] = 1;
-  s.current = 0;
+  return std::unique_ptr<HelpFile>(new HelpFile(h, width, last));
+}
+
+// Reads the index entry at the current file position into the entry buffer. False when the
+// file ends inside the entry: the index is taken to end there.
+bool HelpFile::scanentry(Scanned* e) {
+  uint8_t len = 0;
+  if (console::fileread(handle_, 1, &len) != 1) return false;
+  int keep = std::min<int>(len, kMaxName);
+  if (len <= kMaxName) {
+    // The usual case: name, offset and count in one read.
+    if (console::fileread(handle_, size_t(len) + 5, entry_) != size_t(len) + 5) return false;
+  } else {
+    if (console::fileread(handle_, kMaxName, entry_) != size_t{kMaxName}) return false;
+    console::fileskip(handle_, uint16_t(len - kMaxName));
+    if (console::fileread(handle_, 5, entry_ + kMaxName) != 5) return false;
+  }
+  e->name = std::string_view(reinterpret_cast<const char*>(entry_), size_t(keep));
+  e->offset = le32(entry_ + keep);
+  e->lines = entry_[keep + 4];
+  e->damaged = len > kMaxName;
   return true;
+}
+
+bool HelpFile::readentry(int k, Entry* entry) {
+  if (k < 0 || k > last_) return false;
+  console::fileseek(handle_, kIndexStart);
+  Scanned e;
+  for (int i = 0; i <= k; ++i)
+    if (!scanentry(&e)) return false;
+  *entry = Entry{std::string(e.name), e.offset, e.lines, e.damaged};
+  return true;
+}
+
+int HelpFile::findentry(std::string_view text, Match mode) {
+  char want[kMaxName];
+  size_t n = normalise(text, want, sizeof want);
+  // No name is longer than 67 bytes, so a longer text matches nothing.
+  if (n > sizeof want || (mode == Match::prefix && n == 0)) return -1;
+  std::string_view key(want, n);
+  console::fileseek(handle_, kIndexStart);
+  Scanned e;
+  for (int i = 0; i <= last_; ++i) {
+    if (!scanentry(&e)) return -1;
+    if (e.damaged) continue;
+    if (mode == Match::exact ? e.name == key : e.name.starts_with(key)) return i;
+  }
+  return -1;
+}
+
+void HelpFile::loadtopic(uint32_t offset, int lines) {
+  topic_ = offset;
+  lines_ = 0;
+  titlelen_ = 0;
+  table_[0] = 1;
+  current_ = 0;
+  console::fileseek(handle_, offset);
+  uint8_t tlen = 0;
+  if (console::fileread(handle_, 1, &tlen) != 1) return;  // the offset lies outside the file
+  int keep = std::min(int(tlen), width_ + 1);
+  titlelen_ = int(console::fileread(handle_, size_t(keep), title_));
+  if (tlen > keep) console::fileskip(handle_, uint16_t(tlen - keep));
+  table_[0] = uint16_t(tlen + 1);
+  int count = std::clamp(lines, 0, kMaxLines);
+  // At most 1 + 255 + 249 * 256 bytes: the offsets always fit in 16 bits.
+  for (int i = 1; i <= count; ++i) {
+    uint8_t n = 0;
+    if (console::fileread(handle_, 1, &n) != 1) break;  // the topic is cut short
+    table_[i] = uint16_t(table_[i - 1] + n + 1);
+    console::fileskip(handle_, n);
+    lines_ = i;
+  }
+}
+
+std::string_view HelpFile::topictitle() const {
+  return {reinterpret_cast<const char*>(title_), size_t(titlelen_)};
+}
+
+uint16_t HelpFile::linetable(int i) const {
+  return i >= 0 && i <= lines_ ? table_[i] : table_[lines_];
+}
+
+void HelpFile::seekline(int i) {
+  current_ = i < 0 ? lines_ : i;
+  if (current_ >= lines_) return;
+  uint64_t pos = uint64_t{topic_} + table_[current_];
+  console::fileseek(handle_, uint32_t(std::min<uint64_t>(pos, UINT32_MAX)));
+}
+
+std::span<const uint8_t> HelpFile::nextline() {
+  if (current_ >= lines_) return {};
+  ++current_;
+  uint8_t n = 0;
+  if (console::fileread(handle_, 1, &n) != 1) return {};
+  size_t keep = std::min<size_t>(n, size_t(width_) + kLineSlack);
+  size_t got = console::fileread(handle_, keep, line_);
+  if (n > keep) console::fileskip(handle_, uint16_t(n - keep));
+  return {line_, got};
+}
+
+// ---- The help file of the viewer and the tools ---------------------------------------------
+
+namespace {
+
+std::unique_ptr<HelpFile>& current() {
+  static std::unique_ptr<HelpFile> file;
+  return file;
+}
+
+}  // namespace
+
+bool helpopen(std::string_view name) {
+  helpclose();
+  current() = HelpFile::open(name);
+  return current() != nullptr;
 }
 
 void helpclose() {
-  State& s = st();
-  if (s.handle >= 0) console::fileclose(s.handle);
-  s.handle = -1;
-  s.lines = 0;
-  s.titlelen = 0;
+  current().reset();
 }
 
 bool helpisopen() {
-  return st().handle >= 0;
-}
-int helpwidth() {
-  return st().width;
-}
-int helplast() {
-  return st().last;
+  return current() != nullptr;
 }
 
-// ---- The index ---------------------------------------------------------------------------
+int helpwidth() {
+  return current() ? current()->width() : 0;
+}
+
+int helplast() {
+  return current() ? current()->last() : 0;
+}
 
 bool readentry(int k, Entry* entry) {
-  State& s = st();
-  if (s.handle < 0 || k < 0 || k > s.last) return false;
-  console::fileseek(s.handle, kIndexStart);
-  Entry e;
-  for (int i = 0; i <= k; ++i)
-    if (!scanentry(&e)) return false;
-  *entry = e;
-  return true;
+  return current() && current()->readentry(k, entry);
 }
+
+int findentry(std::string_view text, Match mode) {
+  return current() ? current()->findentry(text, mode) : -1;
+}
+
+void loadtopic(uint32_t offset, int lines) {
+  if (current()) current()->loadtopic(offset, lines);
+}
+
+std::string_view topictitle() {
+  return current() ? current()->topictitle() : std::string_view{};
+}
+
+int topiclines() {
+  return current() ? current()->topiclines() : 0;
+}
+
+uint16_t linetable(int i) {
+  return current() ? current()->linetable(i) : uint16_t{1};
+}
+
+void seekline(int i) {
+  if (current()) current()->seekline(i);
+}
+
+std::span<const uint8_t> nextline() {
+  return current() ? current()->nextline() : std::span<const uint8_t>{};
+}
+
+// ---- Normalised names ----------------------------------------------------------------------
 
 uint8_t normalisebyte(uint8_t c) {
   if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 'A');
@@ -179,93 +276,10 @@ size_t normalise(std::string_view text, char* out, size_t capacity) {
   return n;
 }
 
-int findentry(std::string_view text, Match mode) {
-  State& s = st();
-  if (s.handle < 0) return -1;
-  char want[kMaxName];
-  size_t n = normalise(text, want, sizeof want);
-  // No name is longer than 67 bytes, so a longer text matches nothing.
-  if (n > sizeof want || (mode == Match::prefix && n == 0)) return -1;
-  std::string_view key(want, n);
-  console::fileseek(s.handle, kIndexStart);
-  Entry e;
-  for (int i = 0; i <= s.last; ++i) {
-    if (!scanentry(&e)) return -1;
-    if (e.damaged) continue;
-    if (mode == Match::exact ? e.name == key : e.name.starts_with(key)) return i;
-  }
-  return -1;
-}
-
-// ---- The current topic ---------------------------------------------------------------------
-
-void loadtopic(uint32_t offset, int lines) {
-  State& s = st();
-  s.topic = offset;
-  s.lines = 0;
-  s.titlelen = 0;
-  s.table[0] = 1;
-  s.current = 0;
-  if (s.handle < 0) return;
-  console::fileseek(s.handle, offset);
-  uint8_t tlen = 0;
-  if (console::fileread(s.handle, 1, &tlen) != 1) return;  // the offset lies outside the file
-  int keep = std::min(int(tlen), s.width + 1);
-  s.titlelen = int(console::fileread(s.handle, size_t(keep), s.title));
-  if (tlen > keep) console::fileskip(s.handle, uint16_t(tlen - keep));
-  s.table[0] = uint16_t(tlen + 1);
-  int count = std::clamp(lines, 0, kMaxLines);
-  // At most 1 + 255 + 249 * 256 bytes: the offsets always fit in 16 bits.
-  for (int i = 1; i <= count; ++i) {
-    uint8_t n = 0;
-    if (console::fileread(s.handle, 1, &n) != 1) break;  // the topic is cut short
-    s.table[i] = uint16_t(s.table[i - 1] + n + 1);
-    console::fileskip(s.handle, n);
-    s.lines = i;
-  }
-}
-
 int titlecells(std::string_view title) {
   int cells = 0;
-  for (char ch : title) cells = ch == '\t' ? (cells / 8 + 1) * 8 : cells + 1;
+  for (char ch : title) cells = ch == '	' ? (cells / 8 + 1) * 8 : cells + 1;
   return cells;
-}
-
-std::string_view topictitle() {
-  const State& s = st();
-  return {reinterpret_cast<const char*>(s.title), size_t(s.titlelen)};
-}
-
-int topiclines() {
-  return st().lines;
-}
-
-uint16_t linetable(int i) {
-  const State& s = st();
-  return i >= 0 && i <= s.lines ? s.table[i] : s.table[s.lines];
-}
-
-void seekline(int i) {
-  State& s = st();
-  s.current = i < 0 ? s.lines : i;
-  if (s.handle < 0 || s.current >= s.lines) return;
-  uint64_t pos = uint64_t{s.topic} + s.table[s.current];
-  console::fileseek(s.handle, uint32_t(std::min<uint64_t>(pos, UINT32_MAX)));
-}
-
-std::span<const uint8_t> nextline() {
-  State& s = st();
-  if (s.handle < 0 || s.current >= s.lines) {
-    if (s.current < s.lines) ++s.current;
-    return {};
-  }
-  ++s.current;
-  uint8_t n = 0;
-  if (console::fileread(s.handle, 1, &n) != 1) return {};
-  size_t keep = std::min<size_t>(n, size_t(s.width) + kLineSlack);
-  size_t got = console::fileread(s.handle, keep, s.line);
-  if (n > keep) console::fileskip(s.handle, uint16_t(n - keep));
-  return {s.line, got};
 }
 
 // ---- Turning an encoded line into cells --------------------------------------------------

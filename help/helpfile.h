@@ -1,6 +1,6 @@
-// The help file reader: one help file open at a time, read in place with small fixed
-// buffers. The index is scanned from its start for every lookup, a topic's line lengths
-// are read into a line table, and the visible lines are read one by one.
+// The help file reader: a help file read in place with small fixed buffers. The index is
+// scanned from its start for every lookup, a topic's line lengths are read into a line
+// table, and the visible lines are read one by one.
 //
 // Layout: a 47-byte signature, the text width W (1 byte), the last entry number N
 // (2 bytes), then N + 1 index entries (name length L, L name bytes, 4-byte topic offset,
@@ -31,7 +31,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace help {
@@ -60,34 +62,16 @@ inline constexpr uint8_t kLinkByte = 0x00;
 inline constexpr uint8_t kEmphasisByte = 0x7E;
 inline constexpr uint8_t kTabByte = 0x09;
 
-// ---- The open help file ----------------------------------------------------------------
-
-// Opens `name` (used unchanged). False when it cannot be opened or is refused (see above);
-// a help file that was open before is closed in any case.
-bool helpopen(std::string_view name);
-void helpclose();
-bool helpisopen();
-int helpwidth();  // W of the open file
-int helplast();   // N of the open file
-
-// ---- The index ---------------------------------------------------------------------------
+// ---- The index entries -------------------------------------------------------------------
 
 struct Entry {
-  std::string_view name;  // inside the reader's entry buffer: valid until the next scan
-  uint32_t offset = 0;    // topic offset
-  int lines = 0;          // line count C as stored (loadtopic clamps it)
-  bool damaged = false;   // name longer than 67 bytes (cut; never matched)
+  std::string name;      // the entry's own copy: it outlives the next scan and the file
+  uint32_t offset = 0;   // topic offset
+  int lines = 0;         // line count C as stored (loadtopic clamps it)
+  bool damaged = false;  // name longer than 67 bytes (cut; never matched)
 };
 
-// Reads entry k by scanning the index from its start. False for k outside 0..N, for an
-// index that ends before entry k, or without an open file.
-bool readentry(int k, Entry* entry);
-
 enum class Match { exact, prefix };
-
-// Number of the first entry whose name matches the normalised `text`, or -1 for none.
-// Exact: same length and bytes. Prefix: a non-empty text that begins the name.
-int findentry(std::string_view text, Match mode);
 
 // The looked-up form of a text: trailing blanks dropped, a-z and the lower-case umlauts
 // (0x84, 0x94, 0x81) made upper case (0x8E, 0x99, 0x9A); nothing else changes. Writes at
@@ -95,19 +79,89 @@ int findentry(std::string_view text, Match mode);
 size_t normalise(std::string_view text, char* out, size_t capacity);
 uint8_t normalisebyte(uint8_t c);
 
-// ---- The current topic ---------------------------------------------------------------------
+// ---- One open help file ------------------------------------------------------------------
 
-// Reads the title and builds the line table of the topic at `offset` with `lines` lines.
+// An open help file with the reader's buffers: the entry buffer, the current topic's title
+// and line table, and the line buffer. The file is closed when the object goes.
+class HelpFile {
+ public:
+  // Opens `name` (used unchanged); nullptr when it cannot be opened or is refused (see
+  // above).
+  static std::unique_ptr<HelpFile> open(std::string_view name);
+  ~HelpFile();
+  HelpFile(const HelpFile&) = delete;
+  HelpFile& operator=(const HelpFile&) = delete;
+
+  int width() const { return width_; }  // W
+  int last() const { return last_; }    // N
+
+  // Reads entry k by scanning the index from its start. False for k outside 0..N or for an
+  // index that ends before entry k.
+  bool readentry(int k, Entry* entry);
+  // Number of the first entry whose name matches the normalised `text`, or -1 for none.
+  // Exact: same length and bytes. Prefix: a non-empty text that begins the name.
+  int findentry(std::string_view text, Match mode);
+
+  // Reads the title and builds the line table of the topic at `offset` with `lines` lines.
+  void loadtopic(uint32_t offset, int lines);
+  std::string_view topictitle() const;
+  int topiclines() const { return lines_; }  // C as loaded (clamped, cut at the end of the file)
+  uint16_t linetable(int i) const;           // offset of line i's length byte from the topic offset
+
+  // Reading lines: seekline positions the file at line i, nextline reads one line after the
+  // other. A line number of C or more gives an empty line. The bytes live in the line buffer
+  // of W + 20 bytes until the next nextline.
+  void seekline(int i);
+  std::span<const uint8_t> nextline();
+
+ private:
+  struct Scanned;
+  HelpFile(int handle, int width, int last);
+  bool scanentry(Scanned* e);
+
+  int handle_;
+  int width_;
+  int last_;
+  uint8_t entry_[kEntryBuffer]{};  // name, then the 4-byte topic offset and the line count
+  uint32_t topic_ = 0;
+  int lines_ = 0;
+  uint8_t title_[kMaxTitle]{};
+  int titlelen_ = 0;
+  uint16_t table_[kLineTable]{1};
+  uint8_t line_[kMaxLineBytes]{};  // W + 20 of these are used
+  int current_ = 0;                // the line that nextline reads
+};
+
+// ---- The help file of the viewer and the tools ---------------------------------------------
+// One help file at a time is open here; the functions below read it and act as described
+// for HelpFile. Without an open file there are no entries and no lines.
+
+// Opens `name`; false when it cannot be opened or is refused. A help file that was open
+// before is closed in any case.
+bool helpopen(std::string_view name);
+void helpclose();
+bool helpisopen();
+int helpwidth();  // W of the open file
+int helplast();   // N of the open file
+
+bool readentry(int k, Entry* entry);
+int findentry(std::string_view text, Match mode);
+
 void loadtopic(uint32_t offset, int lines);
 std::string_view topictitle();
-int topiclines();           // C as loaded (clamped, cut at the end of the file)
-uint16_t linetable(int i);  // offset of line i's length byte from the topic offset
-
-// Reading lines: seekline positions the file at line i, nextline reads one line after the
-// other. A line number of C or more gives an empty line. The bytes live in the reader's
-// line buffer of W + 20 bytes until the next nextline.
+int topiclines();
+uint16_t linetable(int i);
 void seekline(int i);
 std::span<const uint8_t> nextline();
+
+// Closes the open help file when the scope ends, however it ends.
+class HelpFileCloser {
+ public:
+  HelpFileCloser() = default;
+  ~HelpFileCloser() { helpclose(); }
+  HelpFileCloser(const HelpFileCloser&) = delete;
+  HelpFileCloser& operator=(const HelpFileCloser&) = delete;
+};
 
 // ---- Turning an encoded line into cells --------------------------------------------------
 
