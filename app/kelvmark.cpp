@@ -76,12 +76,12 @@ void kelvmarkmain() {
   help::helpcolor(3);
   console::onerror(true);
 
-  // What the stacks hold at the restart point. Windows and click areas left open by an
-  // action that a run-time error broke off are not closed (the restart paints over them),
-  // but their places are given back so that errors in a row cannot fill the stacks.
-  const int windows = ui::wincount();
-  const int areas = screen::areacount();
   for (;;) {
+    // What the stacks hold at the restart point. Windows and click areas left open by an
+    // action that a run-time error broke off are not closed (the restart paints over them),
+    // but their places are given back so that errors in a row cannot fill the stacks.
+    const ui::WindowScope windows;
+    const screen::AreaScope areas;
     try {
       try {
         std::string menu = mainmenu();
@@ -96,8 +96,6 @@ void kelvmarkmain() {
     } catch (const console::RuntimeError&) {
       errorscreen();
       console::resume();
-      ui::setwincount(windows);
-      screen::setareas(areas);
     }
   }
 }

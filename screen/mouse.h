@@ -44,6 +44,20 @@ struct ClickArea {
 };
 ClickArea getarea(int number);  // 1-based
 
+// Gives the click-area table back its count of the guard's start when the scope ends, however
+// it ends: the areas added meanwhile are forgotten.
+class AreaScope {
+ public:
+  AreaScope() : count_(areacount()) {}
+  ~AreaScope() { setareas(count_); }
+  AreaScope(const AreaScope&) = delete;
+  AreaScope& operator=(const AreaScope&) = delete;
+  int count() const { return count_; }
+
+ private:
+  int count_;
+};
+
 console::truth pollinput(int n);
 
 void scrollbar(int row, int col, int length, int orientation, int* track);

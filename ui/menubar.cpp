@@ -139,7 +139,7 @@ void menubar(std::string_view title, std::string& def, int spacing) {
   if (s.table.count == 0) return;
   if (s.current < 1 || s.current > s.table.count) s.current = 1;
 
-  const int savedareas = screen::areacount();
+  const screen::AreaScope areas;
   const MenuEntry& last = s.table.menus[s.table.count - 1];
   const int lastcol = std::min(last.firstcol + last.titlelength - 1, columns());
   screen::addarea(1, spacing + 1, 43, std::max(0, lastcol - spacing), 0, 1);
@@ -228,7 +228,6 @@ void menubar(std::string_view title, std::string& def, int spacing) {
       menuclose();
     }
   }
-  screen::setareas(savedareas);
   popupbarkeys(false);
 }
 

@@ -17,6 +17,19 @@ int wincount();
 void setwincount(int n);
 WinRecord getwin();
 
+// Gives the window stack back its count of the guard's start when the scope ends, however it
+// ends. The windows above are not closed: their screens are not put back.
+class WindowScope {
+ public:
+  WindowScope() : count_(wincount()) {}
+  ~WindowScope() { setwincount(count_); }
+  WindowScope(const WindowScope&) = delete;
+  WindowScope& operator=(const WindowScope&) = delete;
+
+ private:
+  int count_;
+};
+
 void drawbox(int row, int col, int height, int width, int attr, int frame, int shadow, int clear);
 void fillarea(int row, int col, int rows, int cols, int ch, int attr);
 void colorarea(int row, int col, int rows, int cols, int attr);
