@@ -1,10 +1,10 @@
 #include "help/helpview.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/keymap.h"
@@ -67,11 +67,12 @@ struct View {
   int top = 0;
   int maxtop = 0;
   int selected = 1;
-  Link* links = nullptr;  // kMaxPageLinks records
-  int linkcount = 0;
+  std::vector<Link> links;  // room for kMaxPageLinks, made when the viewer starts
   int rowstep = 0;
   int track = 0;  // click area number of the scroll bar's track
   int areas = 0;  // click areas of the viewer's screen (the last ones on the stack)
+
+  int linkcount() const { return static_cast<int>(links.size()); }
 };
 
 struct Outcome {
@@ -114,7 +115,7 @@ uint8_t classcolor(CellClass cls, const HelpScheme& s) {
 // fills the link table.
 void drawpage(View& v) {
   const HelpScheme& s = mod().scheme;
-  v.linkcount = 0;
+  v.links.clear();
   v.rowstep = 0;
   RenderedRow rendered;
   seekline(v.top);
@@ -126,11 +127,10 @@ void drawpage(View& v) {
       const RenderedCell& cell = rendered.cells[c];
       putcell(row, col + c, cell.ch, classcolor(cell.cls, s));
     }
-    for (int i = 0; i < rendered.linkcount && v.linkcount < kMaxPageLinks; ++i) {
+    for (int i = 0; i < rendered.linkcount && v.linkcount() < kMaxPageLinks; ++i) {
       const LinkRecord& rec = rendered.links[i];
-      v.links[v.linkcount++] =
-          Link{static_cast<int16_t>(row), static_cast<int16_t>(col + rec.cell),
-               static_cast<int16_t>(rec.length), static_cast<uint16_t>(rec.target)};
+      v.links.push_back(Link{static_cast<int16_t>(row), static_cast<int16_t>(col + rec.cell),
+                             static_cast<int16_t>(rec.length), static_cast<uint16_t>(rec.target)});
     }
     v.rowstep = std::max(v.rowstep, rendered.linkcount);
   }
@@ -142,14 +142,14 @@ void placethumb(const View& v) {
 
 // Wraps the selected link number into the page's links and highlights that link.
 void highlight(View& v) {
-  if (v.linkcount == 0) return;
-  if (v.selected > v.linkcount) v.selected = 1;
-  if (v.selected < 1) v.selected = v.linkcount;
+  if (v.links.empty()) return;
+  if (v.selected > v.linkcount()) v.selected = 1;
+  if (v.selected < 1) v.selected = v.linkcount();
   paintlink(v, v.selected, mod().scheme.selected);
 }
 
 void select(View& v, int number) {
-  if (v.linkcount > 0) paintlink(v, v.selected, mod().scheme.link);
+  if (!v.links.empty()) paintlink(v, v.selected, mod().scheme.link);
   v.selected = number;
 }
 
@@ -242,9 +242,9 @@ int search(const View& v, Match mode) {
 
 // A click in the text area follows the link whose text holds the cell of the last press.
 bool clicklink(View& v, Outcome* out) {
-  if (v.linkcount == 0) return false;
+  if (v.links.empty()) return false;
   const auto [row, col] = screen::pressinfo().pos;
-  for (int i = 0; i < v.linkcount; ++i) {
+  for (int i = 0; i < v.linkcount(); ++i) {
     const Link& link = v.links[i];
     if (link.row != row || col < link.col || col >= link.col + link.length) continue;
     select(v, i + 1);
@@ -273,7 +273,7 @@ Outcome keyloop(View& v) {
 
     if (ch == console::keychar(console::key::Esc)) return Outcome{Outcome::leave, 0};
     if (ch == console::keychar(console::key::Enter)) {
-      if (v.linkcount > 0) return Outcome{Outcome::jump, v.links[v.selected - 1].target};
+      if (!v.links.empty()) return Outcome{Outcome::jump, v.links[v.selected - 1].target};
       continue;
     }
     if ((ch == '8' && scan == console::keyscan(console::key::Up)) || ch == '-') {
@@ -323,7 +323,7 @@ Outcome keyloop(View& v) {
         select(v, 1);
         break;
       case console::keyscan(console::key::End):
-        select(v, v.linkcount);
+        select(v, v.linkcount());
         break;
       case kDragEnd:
         v.top = screen::thumbpos() * v.maxtop / 100;
@@ -369,24 +369,25 @@ void helpview(std::string_view file, std::string_view startname, int keyline) {
   (void)keyline;  // no key line of its own; the bottom row is saved and restored anyway
   const screen::VideoState vs = screen::vidinfo();
   if (!helpopen(file)) return;
+  const HelpFileCloser closer;
 
   View v;
   v.width = helpwidth();
   v.last = helplast();
   v.left = floordiv(vs.columns - (v.width + 5), 2) + 1;
 
-  std::unique_ptr<uint8_t[]> block = console::getblock(sizeof(Link) * kMaxPageLinks);
-  if (!block) {
-    helpclose();
+  // The link table is the viewer's working memory: without it the viewer closes the file
+  // and shows nothing.
+  try {
+    v.links.reserve(kMaxPageLinks);
+  } catch (const std::bad_alloc&) {
     return;
   }
-  v.links = reinterpret_cast<Link*>(block.get());
-  for (int i = 0; i < kMaxPageLinks; ++i) new (&v.links[i]) Link{};
 
   const int found = findentry(startname, Match::exact);
   v.entry = found >= 0 ? found : 1;
 
-  const int areas = screen::areacount();
+  const screen::AreaScope areas;  // gives back the viewer's click areas at the end
   v.areas = buildscreen(v, vs);
   v.top = 0;
   v.selected = 1;
@@ -410,8 +411,6 @@ void helpview(std::string_view file, std::string_view startname, int keyline) {
 
   ui::closewin();  // the bottom row
   ui::closewin();  // the viewer's window
-  screen::setareas(areas);
-  helpclose();
 }
 
 }  // namespace help
