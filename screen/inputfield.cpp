@@ -124,7 +124,7 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
 
   starttypeahead(ahead);
   int countdown = 3;
-  const int areas = areacount();
+  const AreaScope areas;  // the field's click area goes at the end
   console::cursor(1);
   const std::string backup = text;
   if (mouse) addarea(f.row, f.col, 1, f.width, kFieldClick & 0xFF, kFieldClick >> 8);
@@ -172,7 +172,6 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
     if (countdown == 1) injectkeys({console::key::CtrlY, ch});
   }
 
-  if (mouse) setareas(areas);
   console::cursor(0);
   return key;
 }
