@@ -20,6 +20,11 @@ namespace {
 
 constexpr std::string_view kTitle = "QZ-KELVMARK 2.0";
 
+// The background under the menu bar: horizontal lines (0xC4), yellow on light grey.
+constexpr ui::Rect kScreen{1, 1, 25, 80};
+constexpr int kPattern = 0xC4;
+constexpr int kPatternAttr = 0x7E;
+
 // The palette for a FARBEN item: Schwarz-Weiß always, the others fall back to it on a
 // monochrome display.
 int farbenpalette(int item) {
@@ -86,7 +91,7 @@ void kelvmarkmain() {
       try {
         std::string menu = mainmenu();
         ui::menupalette(startpalette());
-        ui::fillarea(1, 1, 25, 80, 196, 126);
+        ui::fillarea(kScreen, kPattern, kPatternAttr);
         ui::statusline(25, noticeline(), 229, 231);
         mainloop(menu);
         return;

@@ -16,7 +16,7 @@ int helpfind(Match mode, const FindPrompt& at) {
   std::string_view label = mode == Match::exact ? kExactLabel : kPrefixLabel;
   screen::puttabs(screen::celladdr(at.row, labelcol), label, static_cast<int>(label.size()), 1,
                   at.label);
-  ui::fillarea(at.row, fieldcol, 1, kSearchLength, ' ', at.field);
+  ui::fillarea(ui::Rect{at.row, fieldcol, 1, kSearchLength}, ' ', at.field);
 
   int hit = -1;
   {
@@ -38,7 +38,7 @@ int helpfind(Match mode, const FindPrompt& at) {
 
   // The frame line character next to the prompt goes back over all 39 cells.
   const console::Cell frame = console::cellat(at.row, at.left + 1);
-  ui::fillarea(at.row, labelcol, 1, kPromptCells, frame.ch, frame.attr);
+  ui::fillarea(ui::Rect{at.row, labelcol, 1, kPromptCells}, frame.ch, frame.attr);
   return hit;
 }
 

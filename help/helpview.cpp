@@ -20,12 +20,14 @@ namespace help {
 namespace {
 
 // Frame style 2 (double lines), separator 0xC4 and a right shadow in every scheme.
+constexpr ui::Frame kDouble = ui::Frame::doubled;
+constexpr ui::Shadow kRight = ui::Shadow::right;
 constexpr HelpScheme kSchemes[5] = {
-    {2, 0x31, 0xC4, 2, 0x3F, 0x30, 0x34, 0x7F, 0x31},
-    {2, 0x70, 0xC4, 2, 0x7F, 0x70, 0x74, 0x0F, 0x71},
-    {2, 0x17, 0xC4, 2, 0x1E, 0x17, 0x1B, 0xF0, 0x1F},
-    {2, 0x80, 0xC4, 2, 0x8F, 0x80, 0x8C, 0x0F, 0x8B},
-    {2, 0x07, 0xC4, 2, 0x0E, 0x07, 0x07, 0x70, 0x0F},
+    {kDouble, 0x31, 0xC4, kRight, 0x3F, 0x30, 0x34, 0x7F, 0x31},
+    {kDouble, 0x70, 0xC4, kRight, 0x7F, 0x70, 0x74, 0x0F, 0x71},
+    {kDouble, 0x17, 0xC4, kRight, 0x1E, 0x17, 0x1B, 0xF0, 0x1F},
+    {kDouble, 0x80, 0xC4, kRight, 0x8F, 0x80, 0x8C, 0x0F, 0x8B},
+    {kDouble, 0x07, 0xC4, kRight, 0x0E, 0x07, 0x07, 0x70, 0x0F},
 };
 constexpr int kStartScheme = 3;
 
@@ -161,7 +163,8 @@ void scroll(View& v, int amount) {
 
 void button(int row, int col, std::string_view label, uint16_t key) {
   const int width = static_cast<int>(label.size()) + 2;
-  ui::drawbox(row, col, 3, width, 0, 9, 0, 0);
+  ui::drawbox(ui::Rect{row, col, 3, width}, 0, ui::Frame::button, ui::Shadow::none,
+              ui::Interior::keep);
   screen::addarea(row, col, 3, width, key & 0xFF, key >> 8);
   screen::puttext(row + 1, col + 1, label);
   for (size_t i = 0; i < label.size(); ++i) {
@@ -179,12 +182,13 @@ int buildscreen(View& v, const screen::VideoState& vs) {
   const HelpScheme& s = mod().scheme;
   const int L = v.left;
   const int W = v.width;
-  ui::openwin(kTop, L, kHeight, W + 5, s.window, s.frame, s.shadow);
+  ui::openwin(ui::Rect{kTop, L, kHeight, W + 5}, s.window, s.frame, s.shadow);
   ui::mcorner(1);
-  ui::openwin(vs.rows, 1, 1, vs.columns, 0, 0, 0);  // only saves the bottom row
-  ui::fillarea(kTop + 2, L + 1, 1, W + 3, s.separator, s.window);
+  // Attribute 0: only saves the bottom row.
+  ui::openwin(ui::Rect{vs.rows, 1, 1, vs.columns}, 0, ui::Frame::blank, ui::Shadow::none);
+  ui::fillarea(ui::Rect{kTop + 2, L + 1, 1, W + 3}, s.separator, s.window);
   const int band = kTop + kHeight - 4;
-  ui::colorarea(band, L + 1, 3, W + 3, s.window);
+  ui::colorarea(ui::Rect{band, L + 1, 3, W + 3}, s.window);
   button(band, L + W - 22, "Index", console::key::F1);
   button(band, L + W - 13, "Swap", console::key::Tab);
   button(band, L + W - 5, "Exit", console::key::Esc);
@@ -228,7 +232,7 @@ void showtopic(View& v) {
   v.top = std::clamp(v.top, 0, v.maxtop);  // a back state from a longer topic elsewhere
 
   const HelpScheme& s = mod().scheme;
-  ui::fillarea(kTop + 1, v.left + 2, 1, v.width + 2, ' ', s.title);
+  ui::fillarea(ui::Rect{kTop + 1, v.left + 2, 1, v.width + 2}, ' ', s.title);
   std::string title = fittedtitle(topictitle(), v.width + 1);
   screen::puttabs(screen::celladdr(kTop + 1, v.left + 3), title, static_cast<int>(title.size()), 1,
                   s.title);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/windows.h"
+
 namespace help {
 
 // The viewer's window: top row, height and page height; the width comes from the file.
@@ -15,15 +17,15 @@ inline constexpr int kViewPage = kViewHeight - 7;
 
 // A colour scheme, in the order its nine bytes are used.
 struct HelpScheme {
-  uint8_t frame = 0;      // frame style of the window
-  uint8_t window = 0;     // frame, interior, separator line, button band
-  uint8_t separator = 0;  // character of the line under the title bar
-  uint8_t shadow = 0;     // 0 none, 1 left, 2 right
-  uint8_t title = 0;      // title bar
-  uint8_t text = 0;       // normal text, padding, the blank after a link; search label
-  uint8_t emphasis = 0;   // emphasised text; the search's wait text
-  uint8_t selected = 0;   // the selected link's text; the search field
-  uint8_t link = 0;       // every other link's text
+  ui::Frame frame = ui::Frame::blank;  // frame style of the window
+  uint8_t window = 0;                  // frame, interior, separator line, button band
+  uint8_t separator = 0;               // character of the line under the title bar
+  ui::Shadow shadow = ui::Shadow::none;
+  uint8_t title = 0;     // title bar
+  uint8_t text = 0;      // normal text, padding, the blank after a link; search label
+  uint8_t emphasis = 0;  // emphasised text; the search's wait text
+  uint8_t selected = 0;  // the selected link's text; the search field
+  uint8_t link = 0;      // every other link's text
 };
 
 // Chooses built-in scheme 1 to 5 for all later helpview calls; other numbers change nothing.

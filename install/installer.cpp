@@ -25,10 +25,10 @@ constexpr uint8_t kShade = 176;  // the light shade pattern of the background
 void setupscreen() {
   screen::scrinit(false);
   ui::wininit();
-  ui::fillarea(1, 1, 25, 80, kShade, 63);
-  ui::openwin(2, 6, 3, 70, 31, 1, 2);
+  ui::fillarea(ui::Rect{1, 1, 25, 80}, kShade, 63);
+  ui::openwin(ui::Rect{2, 6, 3, 70}, 31, ui::Frame::single, ui::Shadow::right);
   screen::putat(3, 9, kTitle, 30);
-  ui::openwin(7, 6, 15, 70, 30, 2, 2);
+  ui::openwin(ui::Rect{7, 6, 15, 70}, 30, ui::Frame::doubled, ui::Shadow::right);
   std::string status(14, ' ');
   status += kNotice;
   status += datedots(console::datetext());

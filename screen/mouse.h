@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/truth.h"
+#include "screen/geometry.h"
 
 namespace screen {
 
@@ -16,12 +17,6 @@ void mouseon();
 void mouseoff();
 console::truth leftdown();
 console::truth rightdown();
-struct CellPos {
-  int row = 0;
-  int col = 0;
-  friend bool operator==(const CellPos&, const CellPos&) = default;
-};
-
 // The last press that leftdown or rightdown read: its cell and the presses counted then.
 struct Press {
   CellPos pos;

@@ -239,13 +239,14 @@ PopupEnd popup(int row, int col, std::string& items) {
   p.row = row;
   p.col = col;
 
+  const Rect box{row, col, count + 2, w + 4};
+  const auto frame = static_cast<Frame>(palettebyte(kFrame));
+  const auto shadow = static_cast<Shadow>(palettebyte(kShadow));
   if (!l.exists[depth]) {
     l.exists[depth] = true;
-    openwin(row, col, count + 2, w + 4, palettebyte(kFrameAttr), palettebyte(kFrame),
-            palettebyte(kShadow));
+    openwin(box, palettebyte(kFrameAttr), frame, shadow);
   } else {
-    drawbox(row, col, count + 2, w + 4, palettebyte(kFrameAttr), palettebyte(kFrame),
-            palettebyte(kShadow), 0);
+    drawbox(box, palettebyte(kFrameAttr), frame, shadow, Interior::keep);
   }
   screen::addarea(row + 1, col + 1, count, w + 2, 0, 1);
   const int areas = screen::areacount();

@@ -93,10 +93,6 @@ void fillrect(int row, int col, int rows, int cols, int ch, int attr) {
 }
 
 // The rectangle a window saves: its frame, widened by the area its shadow would cover.
-struct Rect {
-  int row, col, rows, cols;
-};
-
 Rect savedrect(const WinRecord& w) {
   int shadow = signedbyte(w.shadow);
   if (shadow == 0) return {w.row, w.col, w.height, w.width};
@@ -106,14 +102,14 @@ Rect savedrect(const WinRecord& w) {
 
 // The row loop of the saved rectangles treats 0 rows as 1, like every rectangle here.
 int saverows(const Rect& r) {
-  return r.rows < 1 ? 1 : r.rows;
+  return r.height < 1 ? 1 : r.height;
 }
 
 // Cells off the page are kept as blanks in attribute 7 and never put back.
 void savecells(const Rect& r, uint8_t* buf) {
   int rows = saverows(r);
   for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < r.cols; ++j) {
+    for (int j = 0; j < r.width; ++j) {
       int row = r.row + i, col = r.col + j;
       console::Cell c{' ', kShadowAttr};
       if (onpage(row, col)) c = console::cellat(row, col);
@@ -126,7 +122,7 @@ void savecells(const Rect& r, uint8_t* buf) {
 void restorecells(const Rect& r, const uint8_t* buf) {
   int rows = saverows(r);
   for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < r.cols; ++j, buf += 2) {
+    for (int j = 0; j < r.width; ++j, buf += 2) {
       int row = r.row + i, col = r.col + j;
       if (onpage(row, col)) console::cellat(row, col) = console::Cell{buf[0], buf[1]};
     }
@@ -141,22 +137,23 @@ void wininit() {
   for (Entry& e : s.entries) e = Entry{};
 }
 
-void openwin(int row, int col, int height, int width, int attr, int frame, int shadow) {
+void openwin(const Rect& w, int attr, Frame frame, Shadow shadow) {
   State& s = st();
   if (s.count >= kMaxWindows) return;
   Entry& e = s.entries[++s.count];
-  e.rec = WinRecord{lowbyte(row),   lowbyte(col),  lowbyte(height),
-                    lowbyte(width), lowbyte(attr), lowbyte(shadow)};
+  e.rec = WinRecord{lowbyte(w.row),   lowbyte(w.col), lowbyte(w.height),
+                    lowbyte(w.width), lowbyte(attr),  static_cast<int>(shadow)};
   // An entry reused after setwincount still holds its old screen: that goes first.
   e.saved.reset();
   Rect r = savedrect(e.rec);
-  if (r.cols > 0) {
-    e.saved = console::getblock(2 * static_cast<size_t>(saverows(r)) * r.cols);
+  if (r.width > 0) {
+    e.saved = console::getblock(2 * static_cast<size_t>(saverows(r)) * r.width);
     // Without memory the window opens without a saved screen; closing it restores nothing.
     if (e.saved) savecells(r, e.saved.get());
   }
   if (e.rec.attr == 0) return;
-  drawbox(e.rec.row, e.rec.col, e.rec.height, e.rec.width, e.rec.attr, frame, shadow, 1);
+  drawbox(Rect{e.rec.row, e.rec.col, e.rec.height, e.rec.width}, e.rec.attr, frame, shadow,
+          Interior::clear);
 }
 
 void closewin() {
@@ -184,11 +181,13 @@ WinRecord getwin() {
   return s.entries[s.count].rec;
 }
 
-void drawbox(int row, int col, int height, int width, int attr, int frame, int shadow, int clear) {
-  int style = signedbyte(frame);
+void drawbox(const Rect& box, int attr, Frame frame, Shadow shadow, Interior interior) {
+  int style = signedbyte(static_cast<int>(frame));
   const FrameChars& f = kFrames[style > 9 ? 9 : style];
-  row = lowbyte(row);
-  col = lowbyte(col);
+  const int row = lowbyte(box.row);
+  const int col = lowbyte(box.col);
+  const int height = box.height;
+  const int width = box.width;
   int a = lowbyte(attr);
   if (a == 0) a = onpage(row, col) ? console::cellat(row, col).attr : kShadowAttr;
   int right = col + width - 1;
@@ -200,7 +199,7 @@ void drawbox(int row, int col, int height, int width, int attr, int frame, int s
   for (int r = row + 1; r < bottom; ++r) {
     if (r > console::kRows) break;
     putcell(r, col, f.left, a);
-    if (clear != 0) putrun(r, col + 1, width - 2, ' ', a);
+    if (interior == Interior::clear) putrun(r, col + 1, width - 2, ' ', a);
     putcell(r, right, f.right, a);
   }
   putcell(bottom, col, f.bl, a);
@@ -208,7 +207,7 @@ void drawbox(int row, int col, int height, int width, int attr, int frame, int s
   putcell(bottom, right, f.br, a);
 
   // The shadow only recolours, so the characters beneath stay readable.
-  switch (signedbyte(shadow)) {
+  switch (signedbyte(static_cast<int>(shadow))) {
     case 1:
       putrun(row + height, col - 2, width, -1, kShadowAttr);
       fillrect(row + 1, col - 2, height, 2, -1, kShadowAttr);
@@ -222,20 +221,20 @@ void drawbox(int row, int col, int height, int width, int attr, int frame, int s
   }
 }
 
-void fillarea(int row, int col, int rows, int cols, int ch, int attr) {
-  fillrect(lowbyte(row), lowbyte(col), rows, cols, lowbyte(ch), lowbyte(attr));
+void fillarea(const Rect& r, int ch, int attr) {
+  fillrect(lowbyte(r.row), lowbyte(r.col), r.height, r.width, lowbyte(ch), lowbyte(attr));
 }
 
-void colorarea(int row, int col, int rows, int cols, int attr) {
-  fillrect(lowbyte(row), lowbyte(col), rows, cols, -1, lowbyte(attr));
+void colorarea(const Rect& r, int attr) {
+  fillrect(lowbyte(r.row), lowbyte(r.col), r.height, r.width, -1, lowbyte(attr));
 }
 
-void cornermark(int row, int col, int height, int width, int corner) {
-  row = lowbyte(row);
-  col = lowbyte(col);
+void cornermark(const Rect& box, int corner) {
+  const int row = lowbyte(box.row);
+  const int col = lowbyte(box.col);
   int c = signedbyte(corner);
-  int r = (c == 3 || c >= 4) ? row + lowbyte(height) - 1 : row;
-  int k = (c == 2 || c >= 4) ? col + lowbyte(width) - 1 : col;
+  int r = (c == 3 || c >= 4) ? row + lowbyte(box.height) - 1 : row;
+  int k = (c == 2 || c >= 4) ? col + lowbyte(box.width) - 1 : col;
   putcell(r, k, kCloseBox, -1);
 }
 
@@ -246,7 +245,7 @@ void mcorner(int corner) {
   int c = lowbyte(corner);
   if (c < 1 || c > 3) c = 4;
   WinRecord w = getwin();
-  cornermark(w.row, w.col, w.height, w.width, c);
+  cornermark(Rect{w.row, w.col, w.height, w.width}, c);
   int r = (c >= 3) ? w.row + w.height - 1 : w.row;
   int k = (c == 2 || c == 4) ? w.col + w.width - 1 : w.col;
   screen::addarea(r, k, 2, 2, 0x1B, 0x01);

@@ -32,7 +32,7 @@ inline void menustart(int palette) {
   wininit();
   menuinit();
   if (palette != 0) menupalette(palette);
-  fillarea(1, 1, 25, 80, kPattern, kPatternAttr);
+  fillarea(Rect{1, 1, 25, 80}, kPattern, kPatternAttr);
 }
 
 // Runs `program` after menustart on `vc`; returns console::run's exit code.

@@ -19,7 +19,7 @@ void onscreen(const std::function<void()>& body) {
   console::run(vc, [&] {
     screen::scrinit();
     statusreset();
-    fillarea(1, 1, 25, 80, '#', 0x1F);
+    fillarea(Rect{1, 1, 25, 80}, '#', 0x1F);
     body();
   });
 }

@@ -70,7 +70,7 @@ TEST(Windows, FrameStylesDrawTheirEightCharacters) {
   onscreen([&] {
     for (const Case& c : cases) {
       console::page() = pattern(3);
-      drawbox(4, 10, 4, 5, 0x1E, c.frame, 0, 1);
+      drawbox(Rect{4, 10, 4, 5}, 0x1E, static_cast<Frame>(c.frame), Shadow::none, Interior::clear);
       EXPECT_TRUE(screenpicture::shows({4, 10, 4, 5}, c.box)) << "frame " << c.frame;
       EXPECT_TRUE(screenpicture::showscolours({4, 10, 4, 5}, {{'y', 0x1E}},
                                               {"yyyyy", "yyyyy", "yyyyy", "yyyyy"}))
@@ -84,7 +84,7 @@ TEST(Windows, DrawboxWithoutClearKeepsTheInteriorAndAttrZeroTakesTheCornersColou
     console::page() = pattern(0);
     Page before = console::page();
     uint8_t corner = cellat(3, 3).attr;
-    drawbox(3, 3, 5, 6, 0, 1, 0, 0);
+    drawbox(Rect{3, 3, 5, 6}, 0, Frame::single, Shadow::none, Interior::keep);
     EXPECT_EQ(cellat(3, 3), (Cell{0xDA, corner}));
     EXPECT_EQ(cellat(7, 8), (Cell{0xD9, corner}));
     for (int r = 4; r <= 6; ++r) {
@@ -97,7 +97,8 @@ TEST(Windows, SmallestBoxesHaveOnlyTheirFrame) {
   onscreen([] {
     console::page() = pattern(0);
     Page before = console::page();
-    drawbox(2, 2, 2, 2, 0x70, 2, 0, 1);  // width 2 and height 2: the four corners
+    // Width 2 and height 2: the four corners.
+    drawbox(Rect{2, 2, 2, 2}, 0x70, Frame::doubled, Shadow::none, Interior::clear);
     EXPECT_EQ(cellat(2, 2).ch, 0xC9);
     EXPECT_EQ(cellat(2, 3).ch, 0xBB);
     EXPECT_EQ(cellat(3, 2).ch, 0xC8);
@@ -125,7 +126,7 @@ TEST(Windows, OpenAndCloseSaveAndRestoreTheShadowedRectangle) {
     for (const Case& c : cases) {
       Page before = pattern(c.shadow);
       console::page() = before;
-      openwin(5, 20, 6, 30, 0x1F, 2, c.shadow);
+      openwin(Rect{5, 20, 6, 30}, 0x1F, Frame::doubled, static_cast<Shadow>(c.shadow));
       EXPECT_EQ(wincount(), 1);
       Page other = pattern(100);
       console::page() = other;
@@ -144,9 +145,9 @@ TEST(Windows, ClosingGivesBackTheScreenOfBeforeTheOpening) {
   onscreen([] {
     Page before = pattern(9);
     console::page() = before;
-    openwin(2, 3, 10, 40, 0x1F, 2, 1);
-    openwin(8, 30, 12, 45, 0x4E, 1, 2);
-    openwin(1, 1, 25, 80, 0x07, 0, 0);
+    openwin(Rect{2, 3, 10, 40}, 0x1F, Frame::doubled, Shadow::left);
+    openwin(Rect{8, 30, 12, 45}, 0x4E, Frame::single, Shadow::right);
+    openwin(Rect{1, 1, 25, 80}, 0x07, Frame::blank, Shadow::none);
     EXPECT_NE(console::page(), before);
     closewin();
     closewin();
@@ -165,7 +166,7 @@ TEST(Windows, ShadowsRecolourOnlyTheirCells) {
     for (const Case& c : cases) {
       Page before = pattern(5);
       console::page() = before;
-      openwin(4, 10, 5, 10, 0x1F, 1, c.shadow);
+      openwin(Rect{4, 10, 5, 10}, 0x1F, Frame::single, static_cast<Shadow>(c.shadow));
       for (int col = c.bottomcol; col < c.bottomcol + 10; ++col) {
         EXPECT_EQ(cellat(9, col), (Cell{before[index(9, col)].ch, 7})) << col;
       }
@@ -183,7 +184,7 @@ TEST(Windows, ShadowsRecolourOnlyTheirCells) {
     // A shadow of 3 draws nothing beside the frame.
     Page before = pattern(6);
     console::page() = before;
-    openwin(4, 10, 5, 10, 0x1F, 1, 3);
+    openwin(Rect{4, 10, 5, 10}, 0x1F, Frame::single, static_cast<Shadow>(3));
     EXPECT_EQ(cellat(9, 15), before[index(9, 15)]);
     EXPECT_EQ(cellat(6, 20), before[index(6, 20)]);
   });
@@ -208,8 +209,8 @@ TEST(Windows, ShadowsAsPictures) {
   };
   onscreen([&] {
     for (const Case& c : cases) {
-      fillarea(1, 1, 25, 80, 'x', 0x70);
-      openwin(3, 5, 4, 8, 0x1F, 1, c.shadow);
+      fillarea(Rect{1, 1, 25, 80}, 'x', 0x70);
+      openwin(Rect{3, 5, 4, 8}, 0x1F, Frame::single, static_cast<Shadow>(c.shadow));
       // Window in 0x1F, screen in 0x70, shadow in 0x07.
       EXPECT_TRUE(screenpicture::showscolours({2, 2, 6, 14},
                                               {{'w', 0x1F}, {'.', 0x70}, {'s', 0x07}}, c.colours))
@@ -227,7 +228,7 @@ TEST(Windows, SaveOnlyWindowDrawsNothingAndStillRestores) {
   onscreen([] {
     Page before = pattern(2);
     console::page() = before;
-    openwin(25, 1, 1, 80, 0, 0, 0);
+    openwin(Rect{25, 1, 1, 80}, 0, Frame::blank, Shadow::none);
     EXPECT_EQ(console::page(), before);
     EXPECT_EQ(getwin().attr, 0);
     screen::putat(25, 1, "anything", 0x4F);
@@ -243,11 +244,12 @@ TEST(Windows, TheFiftyFirstWindowAndClosingNothingChangeNothing) {
     closewin();
     EXPECT_EQ(console::page(), first);
     EXPECT_EQ(wincount(), 0);
-    for (int i = 0; i < kMaxWindows; ++i) openwin(1 + i % 20, 1 + i, 4, 10, 0x10 + i, 1, 0);
+    for (int i = 0; i < kMaxWindows; ++i)
+      openwin(Rect{1 + i % 20, 1 + i, 4, 10}, 0x10 + i, Frame::single, Shadow::none);
     EXPECT_EQ(wincount(), kMaxWindows);
     Page full = console::page();
     WinRecord last = getwin();
-    openwin(10, 10, 5, 5, 0x70, 2, 2);
+    openwin(Rect{10, 10, 5, 5}, 0x70, Frame::doubled, Shadow::right);
     EXPECT_EQ(wincount(), kMaxWindows);
     EXPECT_EQ(console::page(), full);
     EXPECT_EQ(getwin().attr, last.attr);
@@ -260,7 +262,7 @@ TEST(Windows, GetwinGivesTheStoredFieldsOrZeros) {
   onscreen([] {
     WinRecord none = getwin();
     EXPECT_EQ(none.row + none.col + none.height + none.width + none.attr + none.shadow, 0);
-    openwin(3, 4, 5, 6, 0x1F, 9, 2);
+    openwin(Rect{3, 4, 5, 6}, 0x1F, Frame::button, Shadow::right);
     WinRecord w = getwin();
     EXPECT_EQ(w.row, 3);
     EXPECT_EQ(w.col, 4);
@@ -275,10 +277,10 @@ TEST(Windows, SetwincountLeavesTheWindowsAboveOnTheScreen) {
   onscreen([] {
     Page before = pattern(4);
     console::page() = before;
-    openwin(2, 2, 5, 10, 0x1F, 1, 0);
+    openwin(Rect{2, 2, 5, 10}, 0x1F, Frame::single, Shadow::none);
     Page one = console::page();
-    openwin(10, 10, 5, 10, 0x2F, 1, 0);
-    openwin(16, 40, 5, 10, 0x3F, 1, 0);
+    openwin(Rect{10, 10, 5, 10}, 0x2F, Frame::single, Shadow::none);
+    openwin(Rect{16, 40, 5, 10}, 0x3F, Frame::single, Shadow::none);
     Page three = console::page();
     setwincount(2);
     closewin();  // closes window 2; window 3 stays drawn
@@ -290,7 +292,7 @@ TEST(Windows, SetwincountLeavesTheWindowsAboveOnTheScreen) {
     }
     // Reusing entry 2 releases its old saved screen and saves afresh.
     Page now = console::page();
-    openwin(12, 60, 4, 8, 0x4F, 2, 0);
+    openwin(Rect{12, 60, 4, 8}, 0x4F, Frame::doubled, Shadow::none);
     closewin();
     EXPECT_EQ(console::page(), now);
   });
@@ -301,11 +303,11 @@ TEST(Windows, APullDownInAHighEntrySurvivesTheApplicationsWindows) {
     Page before = pattern(8);
     console::page() = before;
     setwincount(41);
-    openwin(3, 5, 8, 20, 0x70, 1, 2);  // entry 42
+    openwin(Rect{3, 5, 8, 20}, 0x70, Frame::single, Shadow::right);  // entry 42
     EXPECT_EQ(wincount(), 42);
     Page withpulldown = console::page();
     setwincount(0);
-    openwin(10, 30, 10, 30, 0x1F, 2, 1);
+    openwin(Rect{10, 30, 10, 30}, 0x1F, Frame::doubled, Shadow::left);
     EXPECT_EQ(wincount(), 1);
     closewin();
     EXPECT_EQ(console::page(), withpulldown);
@@ -319,8 +321,8 @@ TEST(Windows, APullDownInAHighEntrySurvivesTheApplicationsWindows) {
 
 TEST(Windows, WininitEmptiesTheStack) {
   onscreen([] {
-    openwin(3, 3, 5, 5, 0x1F, 1, 0);
-    openwin(4, 4, 5, 5, 0x1F, 1, 0);
+    openwin(Rect{3, 3, 5, 5}, 0x1F, Frame::single, Shadow::none);
+    openwin(Rect{4, 4, 5, 5}, 0x1F, Frame::single, Shadow::none);
     wininit();
     EXPECT_EQ(wincount(), 0);
     Page now = console::page();
@@ -333,9 +335,10 @@ TEST(Windows, WindowsAtTheScreenEdgeWriteNothingBeyondIt) {
   onscreen([] {
     Page before = pattern(7);
     console::page() = before;
-    openwin(20, 1, 6, 10, 0x1F, 2, 1);  // shadow left of column 1 and below row 25
+    // Shadow left of column 1 and below row 25.
+    openwin(Rect{20, 1, 6, 10}, 0x1F, Frame::doubled, Shadow::left);
     for (int c = 1; c <= console::kCols; ++c) EXPECT_EQ(cellat(19, c), before[index(19, c)]) << c;
-    openwin(2, 75, 5, 6, 0x2F, 1, 2);  // shadow right of column 80
+    openwin(Rect{2, 75, 5, 6}, 0x2F, Frame::single, Shadow::right);  // shadow right of column 80
     for (int r = 3; r <= 7; ++r) EXPECT_EQ(cellat(r + 1, 1), before[index(r + 1, 1)]) << r;
     closewin();
     closewin();
@@ -347,19 +350,19 @@ TEST(Windows, FillareaAndColorarea) {
   onscreen([] {
     Page before = pattern(0);
     console::page() = before;
-    fillarea(3, 5, 0, 4, 'x', 0x1E);  // 0 rows act like 1
+    fillarea(Rect{3, 5, 0, 4}, 'x', 0x1E);  // 0 rows act like 1
     for (int c = 5; c <= 8; ++c) EXPECT_EQ(cellat(3, c), (Cell{'x', 0x1E}));
     EXPECT_EQ(cellat(4, 5), before[index(4, 5)]);
     Page now = console::page();
-    fillarea(3, 5, 4, 0, 'y', 0x2E);  // 0 columns change nothing
+    fillarea(Rect{3, 5, 4, 0}, 'y', 0x2E);  // 0 columns change nothing
     EXPECT_EQ(console::page(), now);
-    colorarea(10, 10, 2, 3, 0x4F);
+    colorarea(Rect{10, 10, 2, 3}, 0x4F);
     for (int r = 10; r <= 11; ++r) {
       for (int c = 10; c <= 12; ++c) EXPECT_EQ(cellat(r, c), (Cell{before[index(r, c)].ch, 0x4F}));
     }
     EXPECT_EQ(cellat(12, 10), before[index(12, 10)]);
     // Cut at the right edge: the next row keeps its cells.
-    fillarea(5, 78, 2, 6, '#', 0x70);
+    fillarea(Rect{5, 78, 2, 6}, '#', 0x70);
     EXPECT_EQ(cellat(5, 80), (Cell{'#', 0x70}));
     EXPECT_EQ(cellat(6, 1), before[index(6, 1)]);
   });
@@ -374,7 +377,7 @@ TEST(Windows, CornermarkPutsTheCloseBoxIntoOneCorner) {
     for (const Case& c : cases) {
       console::page() = pattern(0);
       Page before = console::page();
-      cornermark(4, 10, 6, 20, c.corner);
+      cornermark(Rect{4, 10, 6, 20}, c.corner);
       EXPECT_EQ(cellat(c.row, c.col), (Cell{0xFE, before[index(c.row, c.col)].attr}))
           << "corner " << c.corner;
       int changed = 0;
@@ -388,7 +391,7 @@ TEST(Windows, McornerMarksTheCornerAndAddsAnEscArea) {
   onscreen([] {
     mcorner(2);  // no window: nothing
     EXPECT_EQ(screen::areacount(), 0);
-    openwin(5, 10, 8, 40, 0x1F, 2, 0);
+    openwin(Rect{5, 10, 8, 40}, 0x1F, Frame::doubled, Shadow::none);
     mcorner(2);
     EXPECT_EQ(cellat(5, 49), (Cell{0xFE, 0x1F}));
     ASSERT_EQ(screen::areacount(), 1);
@@ -412,7 +415,7 @@ TEST(Windows, AClickOnTheCloseBoxGivesEsc) {
   console::run(vc, [&] {
     screen::scrinit();
     wininit();
-    openwin(5, 10, 8, 40, 0x1F, 2, 0);
+    openwin(Rect{5, 10, 8, 40}, 0x1F, Frame::doubled, Shadow::none);
     mcorner(2);
     while (!screen::pollinput(screen::areacount())) {
     }

@@ -29,7 +29,7 @@ std::string startname;  // CP437
 void program() {
   screen::scrinit();
   ui::wininit();
-  ui::fillarea(1, 1, 25, 80, ' ', 7);
+  ui::fillarea(ui::Rect{1, 1, 25, 80}, ' ', 7);
   ui::statusline(25, app::helpkeyline(), 229, 231);
   help::helpcolor(3);
   help::helpview(file, startname, 0);

@@ -16,9 +16,9 @@ void program() {
   screen::scrinit();
   ui::wininit();
   console::cursor(0);
-  ui::fillarea(1, 1, 25, 80, 0xB0, 0x17);
+  ui::fillarea(ui::Rect{1, 1, 25, 80}, 0xB0, 0x17);
   screen::putat(1, 1, "Klicktest", 0x70);
-  ui::openwin(4, 10, 10, 40, 0x1F, 2, 2);
+  ui::openwin(ui::Rect{4, 10, 10, 40}, 0x1F, ui::Frame::doubled, ui::Shadow::right);
   screen::putat(6, 14, "[ Hier klicken ]", 0x4F);
   screen::addarea(6, 14, 1, 16, 'c', 0x2E);
   ui::mcorner(2);

@@ -550,9 +550,9 @@ TEST(Viewer, HelpcolorChoosesOneOfFiveSchemes) {
     for (const auto& c : cases) {
       help::helpcolor(c.scheme);
       const help::HelpScheme s = help::helpscheme();
-      EXPECT_EQ(s.frame, 2);
+      EXPECT_EQ(s.frame, ui::Frame::doubled);
       EXPECT_EQ(s.separator, 0xC4);
-      EXPECT_EQ(s.shadow, 2);
+      EXPECT_EQ(s.shadow, ui::Shadow::right);
       EXPECT_EQ(s.window, c.window) << c.scheme;
       EXPECT_EQ(s.title, c.title) << c.scheme;
       EXPECT_EQ(s.text, c.text) << c.scheme;
