@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keymap.h"
 #include "screen/inputfield.h"
 #include "screen/keyboard.h"
 #include "screen/textout.h"
@@ -28,9 +29,10 @@ int helpfind(Match mode, const FindPrompt& at) {
       screen::inputfield(at.row, fieldcol, text, ahead);
       ahead = screen::Typeahead::discard;
       ended = screen::lastkey();
-    } while (ended != 27 && ended != 13);
+    } while (ended != console::keychar(console::key::Esc) &&
+             ended != console::keychar(console::key::Enter));
 
-    if (ended == 13) {
+    if (ended == console::keychar(console::key::Enter)) {
       screen::putat(at.row, labelcol, kWaitText, at.wait);
       hit = findentry(text, mode);  // the reader normalises the text
     }

@@ -165,7 +165,7 @@ void button(int row, int col, std::string_view label, uint16_t key) {
   const int width = static_cast<int>(label.size()) + 2;
   ui::drawbox(ui::Rect{row, col, 3, width}, 0, ui::Frame::button, ui::Shadow::none,
               ui::Interior::keep);
-  screen::addarea(row, col, 3, width, key & 0xFF, key >> 8);
+  screen::addarea(row, col, 3, width, console::keychar(key), console::keyscan(key));
   screen::puttext(row + 1, col + 1, label);
   for (size_t i = 0; i < label.size(); ++i) {
     if (static_cast<uint8_t>(label[i]) != (key & 0xFF)) continue;
@@ -192,8 +192,8 @@ int buildscreen(View& v, const screen::VideoState& vs) {
   button(band, L + W - 22, "Index", console::key::F1);
   button(band, L + W - 13, "Swap", console::key::Tab);
   button(band, L + W - 5, "Exit", console::key::Esc);
-  screen::scrollbar(kTop + 3, L + W + 3, kHeight - 4, 0, &v.track);
-  screen::addarea(kTop + 3, L + 2, kPage, W, 0, kTextClick);
+  v.track = screen::scrollbar(kTop + 3, L + W + 3, kHeight - 4, screen::Orientation::vertical);
+  screen::addarea(kTop + 3, L + 2, kPage, W, console::keychar(console::key::Mouse), kTextClick);
   return screen::areacount() - before;
 }
 

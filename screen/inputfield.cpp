@@ -127,7 +127,8 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
   const AreaScope areas;  // the field's click area goes at the end
   console::cursor(1);
   const std::string backup = text;
-  if (mouse) addarea(f.row, f.col, 1, f.width, kFieldClick & 0xFF, kFieldClick >> 8);
+  if (mouse)
+    addarea(f.row, f.col, 1, f.width, console::keychar(kFieldClick), console::keyscan(kFieldClick));
   const int active = areacount();
 
   uint16_t key = 0;

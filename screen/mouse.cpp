@@ -1,6 +1,7 @@
 #include "screen/mouse.h"
 
 #include "console/console.h"
+#include "console/keymap.h"
 #include "screen/keyboard.h"
 #include "screen/textout.h"
 
@@ -271,26 +272,29 @@ console::truth pollinput(int n) {
   return console::kFalse;
 }
 
-void scrollbar(int row, int col, int length, int orientation, int* track) {
-  if (track) *track = st().count + 2;
+int scrollbar(int row, int col, int length, Orientation orientation) {
+  using console::keyscan;
+  namespace key = console::key;
+  const int track = st().count + 2;
   row = lowbyte(row);
   col = lowbyte(col);
   int inner = length - 2;
-  if (lowbyte(orientation) == 0) {
+  if (orientation == Orientation::vertical) {
     fillcells(row, col, 1, 1, 24, kBarAttr);
-    addarea(row, col, 1, 1, 0, 0x48);
+    addarea(row, col, 1, 1, 0, keyscan(key::Up));
     fillcells(row + 1, col, inner, 1, kTrackChar, kBarAttr);
     addarea(row + 1, col, inner, 1, 0, 0);
     fillcells(row + length - 1, col, 1, 1, 25, kBarAttr);
-    addarea(row + length - 1, col, 1, 1, 0, 0x50);
+    addarea(row + length - 1, col, 1, 1, 0, keyscan(key::Down));
   } else {
     fillcells(row, col, 1, 1, 17, kBarAttr);
-    addarea(row, col, 1, 1, 0, 0x4B);
+    addarea(row, col, 1, 1, 0, keyscan(key::Left));
     fillcells(row, col + 1, 1, inner, kTrackChar, kBarAttr);
     addarea(row, col + 1, 1, inner, 0, 0);
     fillcells(row, col + length - 1, 1, 1, 16, kBarAttr);
-    addarea(row, col + length - 1, 1, 1, 0, 0x4D);
+    addarea(row, col + length - 1, 1, 1, 0, keyscan(key::Right));
   }
+  return track;
 }
 
 void setthumb(int track, int percentage) {

@@ -55,7 +55,12 @@ class AreaScope {
 
 console::truth pollinput(int n);
 
-void scrollbar(int row, int col, int length, int orientation, int* track);
+// A scroll bar of `length` cells: an arrow at each end and the track between them, each a
+// click area (the arrows give Up/Down or Left/Right, the track drags the thumb). Returns the
+// click area number of the track, for setthumb. Orientation values other than 0 (vertical)
+// draw a horizontal bar.
+enum class Orientation : uint8_t { vertical = 0, horizontal = 1 };
+int scrollbar(int row, int col, int length, Orientation orientation);
 void setthumb(int track, int percentage);
 int thumbpos();
 

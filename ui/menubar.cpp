@@ -105,7 +105,8 @@ int findmenu(uint8_t ch) {
 void menuinit() {
   popupreset();
   st() = State{};
-  screen::addarea(1, 1, 1, 2, 27, 1);
+  screen::addarea(1, 1, 1, 2, console::keychar(console::key::Esc),
+                  console::keyscan(console::key::Esc));
 }
 
 void menupalette(int n) {
@@ -142,7 +143,8 @@ void menubar(std::string_view title, std::string& def, int spacing) {
   const screen::AreaScope areas;
   const MenuEntry& last = s.table.menus[s.table.count - 1];
   const int lastcol = std::min(last.firstcol + last.titlelength - 1, columns());
-  screen::addarea(1, spacing + 1, 43, std::max(0, lastcol - spacing), 0, 1);
+  screen::addarea(1, spacing + 1, 43, std::max(0, lastcol - spacing), console::keychar(Mouse),
+                  console::keyscan(Mouse));
   popupbarkeys(true);
 
   bool open = false;

@@ -248,7 +248,8 @@ PopupEnd popup(int row, int col, std::string& items) {
   } else {
     drawbox(box, palettebyte(kFrameAttr), frame, shadow, Interior::keep);
   }
-  screen::addarea(row + 1, col + 1, count, w + 2, 0, 1);
+  screen::addarea(row + 1, col + 1, count, w + 2, console::keychar(console::key::Mouse),
+                  console::keyscan(console::key::Mouse));
   const int areas = screen::areacount();
 
   p.selection = remembered(items, count);

@@ -6,6 +6,7 @@
 
 #include "console/cells.h"
 #include "console/console.h"
+#include "console/keymap.h"
 #include "screen/mouse.h"
 #include "screen/textout.h"
 
@@ -248,7 +249,8 @@ void mcorner(int corner) {
   cornermark(Rect{w.row, w.col, w.height, w.width}, c);
   int r = (c >= 3) ? w.row + w.height - 1 : w.row;
   int k = (c == 2 || c == 4) ? w.col + w.width - 1 : w.col;
-  screen::addarea(r, k, 2, 2, 0x1B, 0x01);
+  screen::addarea(r, k, 2, 2, console::keychar(console::key::Esc),
+                  console::keyscan(console::key::Esc));
 }
 
 }  // namespace ui

@@ -16,8 +16,7 @@ void program() {
   console::cursor(0);
   screen::putat(1, 1, "Leerlauf: pollinput wartet", 0x1F);
   screen::putat(2, 1, screen::hasmouse() ? "Maus an" : "keine Maus", 0x1E);
-  int track = 0;
-  screen::scrollbar(3, 80, 20, 0, &track);
+  screen::scrollbar(3, 80, 20, screen::Orientation::vertical);
   screen::addarea(5, 5, 3, 20, 'a', 0x1E);
   long polls = 0;
   for (;;) {

@@ -52,10 +52,7 @@ TEST(Mouse, AClickInAnAreaMakesItsKeyPending) {
 TEST(Mouse, AHeldArrowRepeatsAfterMoreThanSevenTicksThenEveryTick) {
   console::VirtualConsole vc;
   vc.press(3, 80).ticks(7).ticks(1).ticks(1).ticks(1).release(3, 80).ticks(5);
-  auto keys = keyloop(vc, [] {
-    int track = 0;
-    scrollbar(3, 80, 20, 0, &track);
-  });
+  auto keys = keyloop(vc, [] { scrollbar(3, 80, 20, Orientation::vertical); });
   std::vector<Produced> want = {{Up, 0}, {Up, 8}, {Up, 9}, {Up, 10}};
   EXPECT_EQ(keys, want);
 }
@@ -63,10 +60,7 @@ TEST(Mouse, AHeldArrowRepeatsAfterMoreThanSevenTicksThenEveryTick) {
 TEST(Mouse, ReleasingBeforeTheFirstRepeatStopsIt) {
   console::VirtualConsole vc;
   vc.press(22, 80).ticks(3).release(22, 80).ticks(10).ticks(10);
-  auto keys = keyloop(vc, [] {
-    int track = 0;
-    scrollbar(3, 80, 20, 0, &track);
-  });
+  auto keys = keyloop(vc, [] { scrollbar(3, 80, 20, Orientation::vertical); });
   std::vector<Produced> want = {{Down, 0}};
   EXPECT_EQ(keys, want);
 }
@@ -134,8 +128,7 @@ TEST(Mouse, AVerticalScrollBarIsDrawnWithItsThreeAreas) {
   console::run(vc, [] {
     scrinit();
     addarea(1, 1, 1, 1, 'x', 0x2D);
-    int track = 0;
-    scrollbar(3, 80, 20, 0, &track);
+    const int track = scrollbar(3, 80, 20, Orientation::vertical);
     EXPECT_EQ(track, 3);
     ASSERT_EQ(areacount(), 4);
     EXPECT_EQ(cellat(3, 80), (console::Cell{24, 0x0F}));
@@ -156,8 +149,7 @@ TEST(Mouse, AHorizontalScrollBarUsesItsOwnCharactersAndKeys) {
   console::VirtualConsole vc;
   console::run(vc, [] {
     scrinit();
-    int track = 0;
-    scrollbar(24, 2, 30, 1, &track);
+    const int track = scrollbar(24, 2, 30, Orientation::horizontal);
     EXPECT_EQ(track, 2);
     EXPECT_EQ(cellat(24, 2).ch, 17);
     EXPECT_EQ(cellat(24, 3).ch, 176);
@@ -179,8 +171,7 @@ TEST(Mouse, SetthumbOnEighteenCells) {
   console::VirtualConsole vc;
   console::run(vc, [&] {
     scrinit();
-    int track = 0;
-    scrollbar(3, 80, 20, 0, &track);
+    const int track = scrollbar(3, 80, 20, Orientation::vertical);
     for (const Case& c : cases) {
       setthumb(track, c.percentage);
       for (int i = 0; i < 18; ++i) {
@@ -203,8 +194,7 @@ TEST(Mouse, DraggingTheThumbGivesThePercentageAndKeyZero) {
         .move(c.releaserow, 80)
         .release(c.releaserow, 80);
     std::vector<Produced> keys = keyloop(vc, [] {
-      int track = 0;
-      scrollbar(3, 80, 20, 0, &track);
+      const int track = scrollbar(3, 80, 20, Orientation::vertical);
       setthumb(track, 50);
     });
     ASSERT_EQ(keys.size(), 1u) << c.releaserow;
@@ -222,10 +212,7 @@ TEST(Mouse, DraggingTheThumbGivesThePercentageAndKeyZero) {
       EXPECT_EQ(cellat(4 + offset, 80), (console::Cell{18, 0x4F})) << c.releaserow;
       EXPECT_EQ(mousepos().col, 80);
     });
-    keyloop(vc, [] {
-      int track = 0;
-      scrollbar(3, 80, 20, 0, &track);
-    });
+    keyloop(vc, [] { scrollbar(3, 80, 20, Orientation::vertical); });
   }
 }
 
@@ -233,10 +220,7 @@ TEST(Mouse, TheDragKeepsTheMouseOnTheTrack) {
   console::VirtualConsole vc;
   CellPos at;
   vc.press(8, 80).move(2, 40).check([&] { at = mousepos(); }).release(2, 40);
-  keyloop(vc, [] {
-    int track = 0;
-    scrollbar(3, 80, 20, 0, &track);
-  });
+  keyloop(vc, [] { scrollbar(3, 80, 20, Orientation::vertical); });
   EXPECT_EQ(at, (CellPos{4, 80}));
 }
 
@@ -248,8 +232,7 @@ TEST(Mouse, WithoutAMousePollinputIsTrueExactlyWhenAKeyIsPending) {
   console::run(vc, [&] {
     scrinit();
     addarea(5, 5, 1, 1, 'a', 0x1E);
-    int track = 0;
-    scrollbar(3, 80, 20, 0, &track);
+    scrollbar(3, 80, 20, Orientation::vertical);
     EXPECT_EQ(cellat(3, 80).ch, 24);  // drawn all the same
     for (int i = 0; i < 4; ++i) {
       bool pending = console::keypending();
@@ -330,10 +313,7 @@ TEST(Mouse, MotionOverAHeldArrowKeepsItsRepeat) {
   console::VirtualConsole vc;
   vc.press(3, 80).ticks(7).move(3, 80).ticks(1).move(3, 80).move(3, 80).ticks(1).ticks(1);
   vc.move(3, 80).release(3, 80).move(3, 80).ticks(5).move(4, 40);
-  auto keys = keyloop(vc, [] {
-    int track = 0;
-    scrollbar(3, 80, 20, 0, &track);
-  });
+  auto keys = keyloop(vc, [] { scrollbar(3, 80, 20, Orientation::vertical); });
   std::vector<Produced> want = {{Up, 0}, {Up, 8}, {Up, 9}, {Up, 10}};
   EXPECT_EQ(keys, want);
 }
@@ -343,10 +323,7 @@ TEST(Mouse, MotionDuringAThumbDragMovesTheThumbCursorOnly) {
   std::vector<int> rows;
   auto note = [&] { rows.push_back(vc.lastframe().mouserow); };
   vc.press(10, 80).move(6, 80).check(note).move(8, 70).check(note).release(12, 80);
-  std::vector<Produced> keys = keyloop(vc, [] {
-    int track = 0;
-    scrollbar(3, 80, 20, 0, &track);
-  });
+  std::vector<Produced> keys = keyloop(vc, [] { scrollbar(3, 80, 20, Orientation::vertical); });
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].key, 0);
   EXPECT_EQ(rows, (std::vector<int>{6, 8}));
