@@ -13,6 +13,35 @@ uint32_t le32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
+// An index entry as the scan reads it: the name lies in the file's entry buffer.
+struct Scanned {
+  std::string_view name;
+  uint32_t offset = 0;
+  int lines = 0;
+  bool damaged = false;
+};
+
+// Reads the index entry at the current position of `handle` into the entry buffer `buf`.
+// False when the file ends inside the entry: the index is taken to end there.
+bool scanentry(int handle, uint8_t (&buf)[kEntryBuffer], Scanned* e) {
+  uint8_t len = 0;
+  if (console::fileread(handle, 1, &len) != 1) return false;
+  int keep = std::min<int>(len, kMaxName);
+  if (len <= kMaxName) {
+    // The usual case: name, offset and count in one read.
+    if (console::fileread(handle, size_t(len) + 5, buf) != size_t(len) + 5) return false;
+  } else {
+    if (console::fileread(handle, kMaxName, buf) != size_t{kMaxName}) return false;
+    console::fileskip(handle, uint16_t(len - kMaxName));
+    if (console::fileread(handle, 5, buf + kMaxName) != 5) return false;
+  }
+  e->name = std::string_view(reinterpret_cast<const char*>(buf), size_t(keep));
+  e->offset = le32(buf + keep);
+  e->lines = buf[keep + 4];
+  e->damaged = len > kMaxName;
+  return true;
+}
+
 // The cells a line produces, from the left edge on: emit(x, ch, class) for every cell and
 // link(x, m, target) where a link text starts. Returns the class current at the end.
 template <class Emit, class Link>
@@ -61,14 +90,6 @@ CellClass walkline(std::span<const uint8_t> line, Emit&& emit, Link&& link, bool
 
 // ---- One open help file ------------------------------------------------------------------
 
-// An index entry as the scan reads it: the name lies in the entry buffer.
-struct HelpFile::Scanned {
-  std::string_view name;
-  uint32_t offset = 0;
-  int lines = 0;
-  bool damaged = false;
-};
-
 HelpFile::HelpFile(int handle, int width, int last) : handle_(handle), width_(width), last_(last) {}
 
 HelpFile::~HelpFile() {
@@ -91,33 +112,12 @@ std::unique_ptr<HelpFile> HelpFile::open(std::string_view name) {
   return std::unique_ptr<HelpFile>(new HelpFile(h, width, last));
 }
 
-// Reads the index entry at the current file position into the entry buffer. False when the
-// file ends inside the entry: the index is taken to end there.
-bool HelpFile::scanentry(Scanned* e) {
-  uint8_t len = 0;
-  if (console::fileread(handle_, 1, &len) != 1) return false;
-  int keep = std::min<int>(len, kMaxName);
-  if (len <= kMaxName) {
-    // The usual case: name, offset and count in one read.
-    if (console::fileread(handle_, size_t(len) + 5, entry_) != size_t(len) + 5) return false;
-  } else {
-    if (console::fileread(handle_, kMaxName, entry_) != size_t{kMaxName}) return false;
-    console::fileskip(handle_, uint16_t(len - kMaxName));
-    if (console::fileread(handle_, 5, entry_ + kMaxName) != 5) return false;
-  }
-  e->name = std::string_view(reinterpret_cast<const char*>(entry_), size_t(keep));
-  e->offset = le32(entry_ + keep);
-  e->lines = entry_[keep + 4];
-  e->damaged = len > kMaxName;
-  return true;
-}
-
 bool HelpFile::readentry(int k, Entry* entry) {
   if (k < 0 || k > last_) return false;
   console::fileseek(handle_, kIndexStart);
   Scanned e;
   for (int i = 0; i <= k; ++i)
-    if (!scanentry(&e)) return false;
+    if (!scanentry(handle_, entry_, &e)) return false;
   *entry = Entry{std::string(e.name), e.offset, e.lines, e.damaged};
   return true;
 }
@@ -131,7 +131,7 @@ int HelpFile::findentry(std::string_view text, Match mode) {
   console::fileseek(handle_, kIndexStart);
   Scanned e;
   for (int i = 0; i <= last_; ++i) {
-    if (!scanentry(&e)) return -1;
+    if (!scanentry(handle_, entry_, &e)) return -1;
     if (e.damaged) continue;
     if (mode == Match::exact ? e.name == key : e.name.starts_with(key)) return i;
   }

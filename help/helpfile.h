@@ -115,9 +115,7 @@ class HelpFile {
   std::span<const uint8_t> nextline();
 
  private:
-  struct Scanned;
   HelpFile(int handle, int width, int last);
-  bool scanentry(Scanned* e);
 
   int handle_;
   int width_;
