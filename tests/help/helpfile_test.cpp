@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <span>
+#include <string>
+
 #include "tests/help/helpbytes.h"
 
 namespace help {
@@ -152,6 +156,64 @@ TEST(ReadEntry, GivesNameOffsetAndLineCount) {
   EXPECT_EQ(bytes[first.offset], 4) << "the offset points at the title length";
   EXPECT_FALSE(readentry(3, &e));
   EXPECT_FALSE(readentry(-1, &e));
+}
+
+TEST(ReadEntry, AnEntryKeepsItsNameAfterLaterScansAndTheClose) {
+  MemoryFile file(twoentries("ERSTER", "ZWEITER"));
+  ASSERT_TRUE(helpopen(MemoryFile::kName));
+  Entry first;
+  ASSERT_TRUE(readentry(0, &first));
+  Entry second;
+  ASSERT_TRUE(readentry(1, &second));
+  EXPECT_EQ(findentry("ZWEITER", Match::exact), 1);  // a scan over the whole index
+  helpclose();
+  EXPECT_EQ(first.name, "ERSTER");
+  EXPECT_EQ(second.name, "ZWEITER");
+}
+
+// More files are opened, one after the other, than the console has handles: each one must
+// give its handle back when it goes.
+TEST(HelpFile, GivesItsHandleBackWhenItGoes) {
+  MemoryFile file(twoentries("A", "B"));
+  for (int i = 0; i < 3 * console::kMaxFiles; ++i) {
+    std::unique_ptr<HelpFile> help = HelpFile::open(MemoryFile::kName);
+    ASSERT_NE(help, nullptr) << "open number " << i + 1;
+    EXPECT_EQ(help->findentry("B", Match::exact), 1);
+  }
+  for (int i = 0; i < 3 * console::kMaxFiles; ++i)
+    ASSERT_TRUE(helpopen(MemoryFile::kName)) << "helpopen number " << i + 1;
+  helpclose();
+  for (int i = 0; i < 3 * console::kMaxFiles; ++i) {
+    std::unique_ptr<HelpFile> refused = HelpFile::open("no such file.hlp");
+    EXPECT_EQ(refused, nullptr);
+  }
+  EXPECT_NE(HelpFile::open(MemoryFile::kName), nullptr);
+}
+
+// Two open help files keep their own position, topic and buffers.
+TEST(HelpFile, TwoOpenFilesReadApart) {
+  MemoryFile file(helpbytes(40, {{"A", 0}, {"B", 1}}, {{"Eins", {"a1", "a2"}}, {"Zwei", {"b1"}}}));
+  std::unique_ptr<HelpFile> one = HelpFile::open(MemoryFile::kName);
+  std::unique_ptr<HelpFile> two = HelpFile::open(MemoryFile::kName);
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  Entry a;
+  Entry b;
+  ASSERT_TRUE(one->readentry(0, &a));
+  ASSERT_TRUE(two->readentry(1, &b));
+  one->loadtopic(a.offset, a.lines);
+  two->loadtopic(b.offset, b.lines);
+  auto text = [](std::span<const uint8_t> s) { return std::string(s.begin(), s.end()); };
+  one->seekline(0);
+  two->seekline(0);
+  EXPECT_EQ(text(one->nextline()), "a1");
+  EXPECT_EQ(text(two->nextline()), "b1");
+  EXPECT_EQ(two->findentry("A", Match::exact), 0);  // moves only the second file
+  EXPECT_EQ(text(one->nextline()), "a2");
+  EXPECT_EQ(one->topictitle(), "Eins");
+  EXPECT_EQ(two->topictitle(), "Zwei");
+  EXPECT_EQ(one->topiclines(), 2);
+  EXPECT_EQ(two->topiclines(), 1);
 }
 
 TEST(LoadTopic, BuildsTheLineTableAndReadsLines) {

@@ -379,6 +379,29 @@ TEST(Mouse, TheAreaTableIsAStackOfFifty) {
     addarea(9, 9, 2, 2, 'q', 0x10);
     EXPECT_EQ(getarea(4).key, 0x1071);
   });
+  // An AreaScope gives the count back however its scope ends.
+  console::VirtualConsole scoped;
+  console::run(scoped, [] {
+    scrinit();
+    addarea(1, 1, 1, 1, 'a', 0x1E);
+    {
+      const AreaScope areas;
+      EXPECT_EQ(areas.count(), 1);
+      addarea(2, 2, 1, 1, 'b', 0x30);
+      addarea(3, 3, 1, 1, 'c', 0x2E);
+      EXPECT_EQ(areacount(), 3);
+    }
+    EXPECT_EQ(areacount(), 1);
+    try {
+      const AreaScope areas;
+      addarea(2, 2, 1, 1, 'b', 0x30);
+      throw console::RuntimeError{};
+    } catch (const console::RuntimeError&) {
+    }
+    EXPECT_EQ(areacount(), 1);
+    addarea(4, 4, 1, 1, 'd', 0x20);
+    EXPECT_EQ(getarea(2).key, 0x2064) << "the next area goes into the place given back";
+  });
   // The next program starts with an empty table.
   console::VirtualConsole again;
   console::run(again, [] {

@@ -298,6 +298,33 @@ TEST(Windows, SetwincountLeavesTheWindowsAboveOnTheScreen) {
   });
 }
 
+// A WindowScope gives back the count of its start, however the scope ends, and leaves the
+// windows opened meanwhile on the screen; the next window goes into the entry given back.
+TEST(Windows, WindowScopeGivesBackTheCountAndLeavesTheScreen) {
+  onscreen([] {
+    Page before = pattern(7);
+    console::page() = before;
+    openwin(Rect{2, 2, 5, 10}, 0x1F, Frame::single, Shadow::none);
+    try {
+      const WindowScope windows;
+      openwin(Rect{10, 10, 5, 10}, 0x2F, Frame::doubled, Shadow::right);
+      EXPECT_EQ(wincount(), 2);
+      throw console::RuntimeError{};
+    } catch (const console::RuntimeError&) {
+    }
+    EXPECT_EQ(wincount(), 1);
+    EXPECT_EQ(cellat(10, 10), (Cell{0xC9, 0x2F})) << "the window stays drawn";
+    {
+      const WindowScope windows;
+      openwin(Rect{12, 30, 4, 8}, 0x4F, Frame::single, Shadow::none);
+    }
+    EXPECT_EQ(wincount(), 1);
+    closewin();
+    EXPECT_EQ(wincount(), 0);
+    EXPECT_EQ(cellat(2, 2), before[index(2, 2)]) << "window 1 closes with its own screen";
+  });
+}
+
 TEST(Windows, APullDownInAHighEntrySurvivesTheApplicationsWindows) {
   onscreen([] {
     Page before = pattern(8);
