@@ -46,11 +46,11 @@ void tellunusable(std::string_view file, HelpFileFound::Kind kind) {
                                            "digt"
                                          : "nicht gefunden";
   ui::statusline(25, text, kNormal, kHighlight);
-  const int areas = screen::areacount();
-  screen::addarea(1, 1, 25, 80, console::key::Mouse & 0xFF, console::key::Mouse >> 8);
+  const screen::AreaScope areas;  // the click area over the screen goes at the end
+  screen::addarea(1, 1, 25, 80, console::keychar(console::key::Mouse),
+                  console::keyscan(console::key::Mouse));
   while (!screen::pollinput(screen::areacount())) {
   }
-  screen::setareas(areas);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ void button(int row, int col, std::string_view label, uint16_t key) {
   screen::addarea(row, col, 3, width, console::keychar(key), console::keyscan(key));
   screen::puttext(row + 1, col + 1, label);
   for (size_t i = 0; i < label.size(); ++i) {
-    if (static_cast<uint8_t>(label[i]) != (key & 0xFF)) continue;
+    if (static_cast<uint8_t>(label[i]) != console::keychar(key)) continue;
     int at = screen::celladdr(row + 1, col + 1 + static_cast<int>(i));
     if (at >= 0 && at < console::kCells) console::page()[at].attr |= 0x08;
   }

@@ -67,7 +67,7 @@ void wordleft(Field& f) {
 
 // The editing keys; false for a key that is none of them.
 bool editkey(Field& f, uint16_t key, const std::string& backup) {
-  uint8_t scan = key >> 8, ch = key & 0xFF;
+  uint8_t scan = console::keyscan(key), ch = console::keychar(key);
   if (scan == console::keyscan(console::key::Left)) {
     --f.pos;
   } else if (scan == console::keyscan(console::key::Right)) {
@@ -144,7 +144,7 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
     }
     key = waitkey(&shift);
     --countdown;
-    uint8_t scan = key >> 8, ch = key & 0xFF;
+    uint8_t scan = console::keyscan(key), ch = console::keychar(key);
 
     if (mouse && key == kFieldClick && leftdown()) {
       if (rightdown()) {

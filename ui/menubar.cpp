@@ -178,8 +178,8 @@ void menubar(std::string_view title, std::string& def, int spacing) {
 
     pending = false;
     int m = s.current;
-    const uint8_t ch = input & 0xFF;
-    const uint8_t scan = input >> 8;
+    const uint8_t ch = console::keychar(input);
+    const uint8_t scan = console::keyscan(input);
     if (ch == console::keychar(Enter)) {
       if (!hasitems || open) break;
       open = true;
@@ -261,7 +261,7 @@ uint8_t mousetest() {
 }
 
 uint16_t letterkey(uint16_t key) {
-  const uint8_t scan = key >> 8;
+  const uint8_t scan = console::keyscan(key);
   if (scan == 0) return key;
   for (char letter = 'A'; letter <= 'Z'; ++letter)
     if (console::letterscan(letter) == scan)

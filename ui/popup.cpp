@@ -176,8 +176,8 @@ uint16_t keyloop(Pulldown& p, int areas) {
     }
     screen::mouseon();
     const uint16_t key = screen::waitkey();
-    const uint8_t ch = key & 0xFF;
-    const uint8_t scan = key >> 8;
+    const uint8_t ch = console::keychar(key);
+    const uint8_t scan = console::keyscan(key);
     if (ch == console::keychar(console::key::Esc)) return key;
     if (ch == console::keychar(console::key::Enter)) {
       // In a menu whose items all cannot be picked, Enter leaves it like Esc.
