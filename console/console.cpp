@@ -320,14 +320,13 @@ uint16_t keypeek() {
   return st().count ? st().queue[st().head].code : 0;
 }
 
-uint16_t keyremove(uint8_t* shift) {
+uint16_t keyremove() {
   State& s = st();
   if (!s.count) return 0;
   QueuedKey k = s.queue[s.head];
   s.head = (s.head + 1) % kQueueSize;
   --s.count;
   s.lastshift = k.shift;
-  if (shift) *shift = k.shift;
   return k.code;
 }
 

@@ -78,8 +78,8 @@ void partialfile(const std::string& path);
 inline constexpr int kQueueSize = 15;
 bool keypending();
 uint16_t keypeek();
-// Removes the first key; `shift` receives the shift flags that came with it.
-uint16_t keyremove(uint8_t* shift = nullptr);
+// Removes the first key; shiftstate() then gives the shift flags that came with it.
+uint16_t keyremove();
 bool keyappend(uint16_t key, uint8_t shift = 0);   // false when full
 void keyprepend(uint16_t key, uint8_t shift = 0);  // ahead of all others; drops the last if full
 void keyclear();

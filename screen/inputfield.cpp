@@ -137,12 +137,13 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
     putat(f.row, f.col, f.text, attr);
     console::setcursorpos(f.row, f.col + f.pos);
 
-    uint8_t shift = 0;
     if (mouse) {
       while (!pollinput(active)) {
       }
     }
-    key = waitkey(&shift);
+    const Keystroke stroke = waitkeystroke();
+    key = stroke.key;
+    const uint8_t shift = stroke.shift;
     --countdown;
     uint8_t scan = console::keyscan(key), ch = console::keychar(key);
 

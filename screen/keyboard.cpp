@@ -17,18 +17,19 @@ State& st() {
 }
 }  // namespace
 
-uint16_t waitkey(uint8_t* shift) {
+Keystroke waitkeystroke() {
   while (!console::keypending()) console::waitevent();
-  uint8_t flags = 0;
-  uint16_t key = console::keyremove(&flags);
-  // A character typed as a number on the keypad with Alt has scan code 0; Alt is reported
-  // although it is no longer down.
-  if ((key >> 8) == 0) flags |= console::shiftflag::Alt;
+  const uint16_t key = console::keyremove();
+  uint8_t flags = console::shiftstate();
+  if (console::keyscan(key) == 0) flags |= console::shiftflag::Alt;
   st().last = key;
   st().any = true;
   st().unread = false;
-  if (shift) *shift = flags;
-  return key;
+  return Keystroke{key, flags};
+}
+
+uint16_t waitkey() {
+  return waitkeystroke().key;
 }
 
 void stuffkeys(const uint16_t* keys, int count) {
@@ -57,10 +58,10 @@ void injectkeys(std::initializer_list<uint16_t> keys) {
 
 // Before any key has been read the result is 0.
 uint16_t lastkey() {
-  uint16_t key = st().last;
-  uint8_t ch = key & 0xFF;
+  const uint16_t key = st().last;
+  const uint8_t ch = console::keychar(key);
   if (ch >= 1 && ch <= 127) return ch;
-  return key >> 8;
+  return console::keyscan(key);
 }
 
 void unreadkey() {

@@ -7,7 +7,15 @@
 
 namespace screen {
 
-uint16_t waitkey(uint8_t* shift = nullptr);
+// A key read from the queue with the shift state that came with it (the PC keyboard flags of
+// console::shiftflag). A character typed as a number on the keypad with Alt has scan code 0;
+// Alt is reported for it although it is no longer down.
+struct Keystroke {
+  uint16_t key = 0;
+  uint8_t shift = 0;
+};
+Keystroke waitkeystroke();  // waits until a key is pending
+uint16_t waitkey();         // waitkeystroke without the shift state
 
 // Makes these the only pending keys: what was typed ahead is thrown away (at most 15 are
 // kept). Only for the places that mean to discard typed-ahead keys.

@@ -164,6 +164,26 @@ TEST(Console, KeyQueueHoldsFifteenAndPrependWrapsAround) {
   });
 }
 
+TEST(Console, ShiftstateGivesTheFlagsOfTheKeyJustRemoved) {
+  VirtualConsole vc;
+  runon(vc, [] {
+    keyappend(key::Tab, shiftflag::LeftShift);
+    keyappend(key::Enter);
+    keyprepend(key::Esc, shiftflag::Ctrl);
+    EXPECT_EQ(keyremove(), key::Esc);
+    EXPECT_EQ(shiftstate(), shiftflag::Ctrl);
+    EXPECT_EQ(keyremove(), key::Tab);
+    EXPECT_EQ(shiftstate(), shiftflag::LeftShift);
+    EXPECT_EQ(keyremove(), key::Enter);
+    EXPECT_EQ(shiftstate(), 0);
+    // An empty queue gives 0 and leaves the flags of the last key.
+    keyappend(key::Tab, shiftflag::Alt);
+    keyremove();
+    EXPECT_EQ(keyremove(), 0);
+    EXPECT_EQ(shiftstate(), shiftflag::Alt);
+  });
+}
+
 TEST(Console, ScriptFeedsWaitsAndEndsTheRunCleanly) {
   VirtualConsole vc;
   std::vector<uint16_t> seen;

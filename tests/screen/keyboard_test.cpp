@@ -70,11 +70,12 @@ TEST(Keyboard, WaitkeyWaitsAndMarksKeypadCharactersWithAlt) {
   console::VirtualConsole vc;
   vc.key(0x00E1).key(0x1E61, console::shiftflag::LeftShift);
   console::run(vc, [] {
-    uint8_t shift = 0;
-    EXPECT_EQ(waitkey(&shift), 0x00E1);
-    EXPECT_TRUE(shift & console::shiftflag::Alt);
-    EXPECT_EQ(waitkey(&shift), 0x1E61);
-    EXPECT_EQ(shift, console::shiftflag::LeftShift);
+    const Keystroke keypad = waitkeystroke();
+    EXPECT_EQ(keypad.key, 0x00E1);
+    EXPECT_TRUE(keypad.shift & console::shiftflag::Alt);
+    const Keystroke shifted = waitkeystroke();
+    EXPECT_EQ(shifted.key, 0x1E61);
+    EXPECT_EQ(shifted.shift, console::shiftflag::LeftShift);
   });
 }
 

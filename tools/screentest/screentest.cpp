@@ -143,9 +143,8 @@ void program() {
     console::mousehidecursor();
     drawmouse(p);
     while (console::keypending()) {
-      uint8_t shift = 0;
-      uint16_t key = console::keyremove(&shift);
-      drawkey(p, key, shift);
+      const uint16_t key = console::keyremove();
+      drawkey(p, key, console::shiftstate());
       escs = key == console::key::Esc ? escs + 1 : 0;
       if (escs == 2) return;
     }
