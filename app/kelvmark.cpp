@@ -11,7 +11,6 @@
 #include "screen/sysquery.h"
 #include "screen/textout.h"
 #include "ui/menubar.h"
-#include "ui/statusline.h"
 #include "ui/windows.h"
 
 namespace app {
@@ -92,7 +91,7 @@ void kelvmarkmain() {
         std::string menu = mainmenu();
         ui::menupalette(startpalette());
         ui::fillarea(kScreen, kPattern, kPatternAttr);
-        ui::statusline(25, noticeline(), 229, 231);
+        shownotice();
         mainloop(menu);
         return;
       } catch (const std::bad_alloc&) {

@@ -35,8 +35,9 @@ constexpr std::string_view kHelpKeys =
 constexpr std::string_view kNotice =
     " QZ-KELVMARK 2.0 * Haushaltstips * ^Die DOS-Ausgabe, neu f\x81r Unix-Terminals^";
 
-constexpr int kNormal = 229;
-constexpr int kHighlight = 231;
+// The status lines of row 25: magenta on yellow, the highlighted stretches light grey.
+constexpr int kNormal = 0xE5;
+constexpr int kHighlight = 0xE7;
 
 // Row 25 names the help file that could not be shown until the next key or click; the key
 // (a click as the menu bar's click key) is left for the menu bar, which acts on it as usual.
@@ -72,6 +73,10 @@ std::string_view helpkeyline() {
   return kHelpKeys;
 }
 
+void shownotice() {
+  ui::statusline(25, kNotice, kNormal, kHighlight);
+}
+
 void tipgroup(std::string_view file) {
   ui::menuclose();
   ui::menuclose();
@@ -82,7 +87,7 @@ void tipgroup(std::string_view file) {
   } else {
     tellunusable(file, at.kind);
   }
-  ui::statusline(25, kNotice, kNormal, kHighlight);
+  shownotice();
 }
 
 }  // namespace app

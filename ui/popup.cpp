@@ -222,7 +222,7 @@ PopupEnd popup(int row, int col, std::string& items) {
   Levels& l = lv();
   if (l.depth >= kMaxLevels) return {0, console::key::Esc};
   const int depth = ++l.depth;
-  const int savedwins = wincount();
+  const WindowScope windows;          // the count goes back when the pull-down ends
   setwincount(popupslot(depth) - 1);  // the next window opened goes into the level's slot
 
   Pulldown p;
@@ -248,22 +248,21 @@ PopupEnd popup(int row, int col, std::string& items) {
   } else {
     drawbox(box, palettebyte(kFrameAttr), frame, shadow, Interior::keep);
   }
+  const screen::AreaScope areas;  // the pull-down's click area goes at the end
   screen::addarea(row + 1, col + 1, count, w + 2, console::keychar(console::key::Mouse),
                   console::keyscan(console::key::Mouse));
-  const int areas = screen::areacount();
+  const int active = screen::areacount();
 
   p.selection = remembered(items, count);
   for (int i = 1; i <= count; ++i) drawitem(p, i);
   p.linebuf.assign(static_cast<size_t>(w + 2), 0);
 
   PopupEnd end;
-  end.key = keyloop(p, areas);
+  end.key = keyloop(p, active);
   end.selection = count > 0 ? p.selection : 0;
 
   if (!items.empty()) items[0] = static_cast<char>(end.selection);
   console::setcursorpos(row + end.selection, col + 1);
-  setwincount(savedwins);
-  screen::setareas(areas - 1);
   screen::mouseoff();
   return end;
 }
@@ -279,12 +278,11 @@ void popupreopen() {
 void popupclose() {
   Levels& l = lv();
   if (l.depth == 0) return;
-  const int saved = wincount();
+  const WindowScope windows;
   setwincount(popupslot(l.depth));  // closewin closes the top entry: the level's window
   closewin();
   l.exists[l.depth] = false;
   --l.depth;
-  setwincount(saved);
 }
 
 void popupreset() {
