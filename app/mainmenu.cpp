@@ -99,7 +99,8 @@ std::string mainmenu() {
 void notewindow() {
   ui::menuclose();
   ui::menuclose();
-  ui::openwin(ui::Rect{8, 10, 12, 60}, 0xF4, ui::Frame::doubled, ui::Shadow::right);
+  constexpr int kRedOnWhite = 0xF4;
+  ui::openwin(ui::Rect{8, 10, 12, 60}, kRedOnWhite, ui::Frame::doubled, ui::Shadow::right);
   for (const NoteText& t : kNote) screen::puttext(t.row, t.col, t.text);
   // The field in the top-left cell of the title row only waits for Enter or Esc; what is
   // typed there is not used. The menu bar redraws row 1 afterwards.

@@ -174,6 +174,6 @@ bool erroractive();
 // (memoryerror). Without a handler (or while one runs) the program ends with exit code 1 and
 // "Nicht genug Speicher". memorytrapped() tells whether a handler would take it now.
 bool memorytrapped();
-[[noreturn]] void memoryerror();  // raiseerror(7), for the catch of a std::bad_alloc
+[[noreturn]] void memoryerror();  // raiseerror(ErrorCode::nomemory), for a caught std::bad_alloc
 
 }  // namespace console

@@ -22,17 +22,24 @@ constexpr std::string_view kStopped = "Installation abgebrochen.";
 
 constexpr uint8_t kShade = 176;  // the light shade pattern of the background
 
+// The installer's colours.
+constexpr int kWhiteOnCyan = 0x3F;   // the background
+constexpr int kWhiteOnBlue = 0x1F;   // the title window; the source drive and the question
+constexpr int kYellowOnBlue = 0x1E;  // the title; the window of the questions
+constexpr int kStatusNormal = 0x4F;  // the bottom row: bright white on red,
+constexpr int kStatusHigh = 0xE0;    // its highlighted stretches black on yellow
+
 void setupscreen() {
   screen::scrinit(false);
   ui::wininit();
-  ui::fillarea(ui::Rect{1, 1, 25, 80}, kShade, 63);
-  ui::openwin(ui::Rect{2, 6, 3, 70}, 31, ui::Frame::single, ui::Shadow::right);
-  screen::putat(3, 9, kTitle, 30);
-  ui::openwin(ui::Rect{7, 6, 15, 70}, 30, ui::Frame::doubled, ui::Shadow::right);
+  ui::fillarea(ui::Rect{1, 1, 25, 80}, kShade, kWhiteOnCyan);
+  ui::openwin(ui::Rect{2, 6, 3, 70}, kWhiteOnBlue, ui::Frame::single, ui::Shadow::right);
+  screen::putat(3, 9, kTitle, kYellowOnBlue);
+  ui::openwin(ui::Rect{7, 6, 15, 70}, kYellowOnBlue, ui::Frame::doubled, ui::Shadow::right);
   std::string status(14, ' ');
   status += kNotice;
   status += datedots(console::datetext());
-  ui::statusline(25, status, 79, 224);
+  ui::statusline(25, status, kStatusNormal, kStatusHigh);
 }
 
 // A field coloured bright white on blue by printing over it, as the questions are drawn.
@@ -83,7 +90,7 @@ void installmain() {
   std::string source = curdrive();
   screen::puttext(9, 20, "Die Programm-Dateien werden von der Diskette ");
   screen::puttext(10, 20, "im Laufwerk    auf die Festplatte kopiert.");
-  screen::putat(10, 32, source, 31);
+  screen::putat(10, 32, source, kWhiteOnBlue);
   screen::puttext(12, 20, "Festplatte:   ");
   screen::puttext(13, 20, "Verzeichnis: ");
 
@@ -100,7 +107,7 @@ void installmain() {
   std::string changecommand = "cd " + folder;
   std::string copycommand = "copy " + source + "*.* >nul";
 
-  screen::putat(16, 20, "Installation kann beginnen (J/N) ", 31);
+  screen::putat(16, 20, "Installation kann beginnen (J/N) ", kWhiteOnBlue);
   std::string answer = "J";
   screen::inputfield(16, 53, answer);
   if (answer == "N" || answer == "n") cancel();
