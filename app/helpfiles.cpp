@@ -51,8 +51,7 @@ HelpFileFound findhelpfile(std::string_view name) {
     if (handle < 0) continue;
     console::fileclose(handle);
     // The viewer opens the file again; a file the reader refuses would show nothing.
-    const bool usable = help::helpopen(path);
-    help::helpclose();
+    const bool usable = help::HelpFile::open(path) != nullptr;
     return HelpFileFound{usable ? HelpFileFound::found : HelpFileFound::damaged, path};
   }
   return HelpFileFound{HelpFileFound::missing, {}};

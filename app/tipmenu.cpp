@@ -69,18 +69,18 @@ std::string_view noticeline() {
   return kNotice;
 }
 
-std::string_view helpkeyline() {
-  return kHelpKeys;
-}
-
 void shownotice() {
   ui::statusline(25, kNotice, kNormal, kHighlight);
+}
+
+void showhelpkeys() {
+  ui::statusline(25, kHelpKeys, kNormal, kHighlight);
 }
 
 void tipgroup(std::string_view file) {
   ui::menuclose();
   ui::menuclose();
-  ui::statusline(25, kHelpKeys, kNormal, kHighlight);
+  showhelpkeys();
   const HelpFileFound at = findhelpfile(file);
   if (at.kind == HelpFileFound::found) {
     help::helpview(at.path, kStartName, 0);

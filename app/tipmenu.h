@@ -27,10 +27,9 @@ void tipgroup(std::string_view file);
 // The notice line of row 25 ("^" marks the highlighted stretch).
 std::string_view noticeline();
 
-// Writes the notice line to row 25 in the colours of kelvmark's status lines.
+// Write the notice line and the help key line (shown while the viewer runs) to row 25, in
+// the colours of kelvmark's status lines.
 void shownotice();
-
-// The help key line of row 25 while the viewer runs.
-std::string_view helpkeyline();
+void showhelpkeys();
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // helpview: any help file full screen in the viewer, as a tip group shows it: the viewer
 // alone on the cleared screen with the help key line on row 25. Esc ends it.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,6 @@
 #include "screen/textout.h"
 #include "tools/helpc/toolio.h"
 #include "tools/helpc/utf8cp437.h"
-#include "ui/statusline.h"
 #include "ui/windows.h"
 
 namespace {
@@ -30,7 +30,7 @@ void program() {
   screen::scrinit();
   ui::wininit();
   ui::fillarea(ui::Rect{1, 1, 25, 80}, ' ', 7);
-  ui::statusline(25, app::helpkeyline(), 229, 231);
+  app::showhelpkeys();
   help::helpcolor(3);
   help::helpview(file, startname, 0);
 }
@@ -80,23 +80,25 @@ int helpviewmain(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  // The file is checked before the terminal is taken, so that an error reads as one.
-  if (!help::helpopen(file)) {
-    std::fprintf(stderr, "helpview: %s ist keine lesbare Hilfedatei\n", file.c_str());
-    return 1;
-  }
-  if (named) {
-    if (!tocp437(name, &startname)) {
-      help::helpclose();
-      std::fprintf(stderr, "helpview: %s: Name mit Zeichen au\u00DFerhalb von Codepage 437\n",
-                   name.c_str());
-      return 2;
+  // The file is checked before the terminal is taken, so that an error reads as one; the
+  // viewer opens it again.
+  {
+    const std::unique_ptr<help::HelpFile> checked = help::HelpFile::open(file);
+    if (!checked) {
+      std::fprintf(stderr, "helpview: %s ist keine lesbare Hilfedatei\n", file.c_str());
+      return 1;
     }
-  } else {
-    help::Entry contents;
-    if (help::readentry(0, &contents)) startname.assign(contents.name);
+    if (named) {
+      if (!tocp437(name, &startname)) {
+        std::fprintf(stderr, "helpview: %s: Name mit Zeichen au\u00DFerhalb von Codepage 437\n",
+                     name.c_str());
+        return 2;
+      }
+    } else {
+      help::Entry contents;
+      if (checked->readentry(0, &contents)) startname = contents.name;
+    }
   }
-  help::helpclose();
   return console::runonterminal(program);
 }
 
