@@ -88,8 +88,9 @@ struct Child {
   }
 };
 
-// Runs `program` with runonterminal in a child whose controlling terminal is a new pty.
-void spawn(Child& c, const std::function<void()>& program) {
+// Runs `program` with runonterminal in a child whose controlling terminal is a new pty, with
+// TERM set to `term` (not whatever terminal the tests were started from).
+void spawn(Child& c, const std::function<void()>& program, const char* term = "xterm") {
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
@@ -103,7 +104,7 @@ void spawn(Child& c, const std::function<void()>& program) {
     dup2(c.slave, 0);
     dup2(c.slave, 1);
     dup2(c.slave, 2);
-    setenv("TERM", "xterm", 1);  // whatever terminal the tests were started from
+    setenv("TERM", term, 1);
     _exit(runonterminal(program));
   }
 }
@@ -322,22 +323,8 @@ TEST(Terminal, CtrlCStillEndsWhileTheWindowIsTooSmall) {
 
 TEST(Terminal, ADumbTerminalIsRefusedWithoutASingleEscapeSequence) {
   Child c;
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  ASSERT_EQ(openpty(&c.master, &c.slave, nullptr, nullptr, &ws), 0);
-  c.pid = fork();
-  ASSERT_GE(c.pid, 0);
-  if (c.pid == 0) {
-    close(c.master);
-    setsid();
-    ioctl(c.slave, TIOCSCTTY, 0);
-    dup2(c.slave, 0);
-    dup2(c.slave, 1);
-    dup2(c.slave, 2);
-    setenv("TERM", "dumb", 1);
-    _exit(runonterminal([] { print("Hallo"); }));
-  }
+  const auto hello = [] { print("Hallo"); };
+  spawn(c, hello, "dumb");
   int status = c.finish();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
