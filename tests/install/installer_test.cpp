@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +30,7 @@ namespace key = console::key;
 using console::cellat;
 using testing::asuser;
 using testing::filemode;
+using testing::inchild;
 using testing::listing;
 using testing::readfile;
 using testing::TempDrives;
@@ -327,20 +327,12 @@ Contents plus(Contents a, const Contents& b) {
 // Runs `body` in a child process whose files may grow to `bytes` at most, as on a nearly
 // full disk: writes beyond fail (the signal of the limit is ignored, as a shell can set).
 void withsmalldisk(rlim_t bytes, const std::function<void()>& body) {
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  const auto smalldisk = [bytes] {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{bytes, bytes};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    body();
-    std::fflush(stdout);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks made with the small disk failed";
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  };
+  inchild(smalldisk, body, "the checks made with the small disk failed");
 }
 
 // The cells of a row as last sent to the terminal.

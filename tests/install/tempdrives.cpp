@@ -109,16 +109,12 @@ std::vector<std::string> tree(const std::string& folder) {
   return paths;
 }
 
-void asuser(const std::function<void()>& body) {
-  if (geteuid() != 0) {
-    body();
-    return;
-  }
+void inchild(const std::function<bool()>& setup, const std::function<void()>& body,
+             const char* what) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+    if (!setup()) _exit(3);
     body();
     std::fflush(stdout);
     _exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -126,7 +122,19 @@ void asuser(const std::function<void()>& body) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks made as an ordinary user failed";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << what;
+}
+
+void asuser(const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  const auto nobody = [] {
+    constexpr uid_t kNobody = 65534;
+    return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+  };
+  inchild(nobody, body, "the checks made as an ordinary user failed");
 }
 
 }  // namespace install::testing

@@ -42,6 +42,11 @@ std::vector<std::string> listing(const std::string& folder);  // sorted names
 // Every path below `folder` (relative, sorted), to see what a run left there.
 std::vector<std::string> tree(const std::string& folder);
 
+// Runs `body` in a child process once `setup` has prepared it (false: the set-up failed).
+// Failures of checks in the child, or of the set-up, fail the test with the message `what`.
+void inchild(const std::function<bool()>& setup, const std::function<void()>& body,
+             const char* what);
+
 // Runs `body` as an ordinary user: in a child process without root's rights when the tests
 // run as root (file permissions do not stop root), otherwise right here. Failures of checks
 // in the child fail the test.
