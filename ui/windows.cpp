@@ -96,7 +96,7 @@ void fillrect(int row, int col, int rows, int cols, int ch, int attr) {
 // The rectangle a window saves: its frame, widened by the area its shadow would cover.
 Rect savedrect(const WinRecord& w) {
   int shadow = signedbyte(w.shadow);
-  if (shadow == 0) return {w.row, w.col, w.height, w.width};
+  if (shadow == 0) return w.box();
   if (shadow == 1) return {w.row, w.col - 2, w.height + 1, w.width + 2};
   return {w.row, w.col, w.height + 1, w.width + 2};
 }
@@ -153,8 +153,7 @@ void openwin(const Rect& w, int attr, Frame frame, Shadow shadow) {
     if (e.saved) savecells(r, e.saved.get());
   }
   if (e.rec.attr == 0) return;
-  drawbox(Rect{e.rec.row, e.rec.col, e.rec.height, e.rec.width}, e.rec.attr, frame, shadow,
-          Interior::clear);
+  drawbox(e.rec.box(), e.rec.attr, frame, shadow, Interior::clear);
 }
 
 void closewin() {
@@ -246,7 +245,7 @@ void mcorner(int corner) {
   int c = lowbyte(corner);
   if (c < 1 || c > 3) c = 4;
   WinRecord w = getwin();
-  cornermark(Rect{w.row, w.col, w.height, w.width}, c);
+  cornermark(w.box(), c);
   int r = (c >= 3) ? w.row + w.height - 1 : w.row;
   int k = (c == 2 || c == 4) ? w.col + w.width - 1 : w.col;
   screen::addarea(r, k, 2, 2, console::keychar(console::key::Esc),

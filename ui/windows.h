@@ -36,6 +36,7 @@ enum class Interior : uint8_t { keep, clear };
 
 struct WinRecord {
   int row = 0, col = 0, height = 0, width = 0, attr = 0, shadow = 0;
+  Rect box() const { return Rect{row, col, height, width}; }  // the frame's rectangle
 };
 
 void wininit();
