@@ -78,7 +78,7 @@ std::string keyname(uint16_t key) {
     if (key == fkey(f, shiftflag::Ctrl)) return "Strg+F" + std::to_string(f);
     if (key == fkey(f, shiftflag::Alt)) return "Alt+F" + std::to_string(f);
   }
-  uint8_t ch = key & 0xFF;
+  const uint8_t ch = console::keychar(key);
   for (char c = 'A'; c <= 'Z'; ++c) {
     if (key == ctrlkey(c)) return std::string("Strg+") + c;
     if (key == altkey(c)) return std::string("Alt+") + c;
