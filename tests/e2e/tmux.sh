@@ -12,6 +12,10 @@ socket="kv${e2e_name:-e2e}$$"
 work=$(mktemp -d)
 trap 'tmux -L "$socket" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT INT TERM
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
+# A session of its own keeps the server up between the test's sessions: when the last
+# session ends, the server exits, and a new-session that meets it exiting fails with
+# "server exited unexpectedly".
+tm new-session -d -s keep "sleep 86400" || { echo "FEHLER: tmux startet nicht"; exit 1; }
 
 # Runs the command given until it succeeds, ten times a second for at most 15 s (the
 # sanitizer builds start slowly on a busy machine); then says $1 and shows the pane.
