@@ -19,9 +19,9 @@ TEST(TipCollection, HasEnoughTipsInEveryGroup) {
   std::vector<int> count(tipgroups::groupcount, 0);
   for (const Tip& t : collection().tips)
     if (t.group >= 0) ++count[t.group];
-  EXPECT_GE(collection().tips.size(), 150u);
+  EXPECT_GE(collection().tips.size(), 260u);
   for (int g = 0; g < tipgroups::groupcount; ++g)
-    EXPECT_GE(count[g], 3) << tipgroups::groups()[g].label;
+    EXPECT_GE(count[g], 8) << tipgroups::groups()[g].label;
 }
 
 TEST(TipCollection, EachSourceHoldsOnlyTipsOfItsGroup) {
