@@ -34,6 +34,14 @@ HelpImage readimage(std::string_view bytes) {
   return img;
 }
 
+std::string imageproblem(const HelpImage& img) {
+  if (!img.signature) return "keine Hilfedatei (Kennung fehlt)";
+  if (!img.header || img.last < 1 || img.width < help::kMinWidth || img.width > help::kMaxWidth)
+    return "Kopf der Hilfedatei besch\u00E4digt";
+  if (img.entries.empty()) return "Index der Hilfedatei leer";
+  return {};
+}
+
 ImageTopic readtopic(const HelpImage& image, uint32_t offset, int lines) {
   ImageTopic t;
   std::string_view b = image.bytes;

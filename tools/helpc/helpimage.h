@@ -37,6 +37,10 @@ struct HelpImage {
 
 HelpImage readimage(std::string_view bytes);
 
+// What keeps the file from being read as a help file ("Kopf der Hilfedatei beschädigt"), or
+// an empty text when its signature, head and index are whole enough to show.
+std::string imageproblem(const HelpImage& image);
+
 // The topic at `offset` with `lines` lines, read as far as the file holds it.
 ImageTopic readtopic(const HelpImage& image, uint32_t offset, int lines);
 

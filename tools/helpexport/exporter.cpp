@@ -89,18 +89,8 @@ std::string rtrim(std::string s) {
 bool opendocument(std::string_view bytes, Document* doc, std::string* error) {
   doc->image = helpc::readimage(bytes);
   const helpc::HelpImage& img = doc->image;
-  if (!img.signature) {
-    *error = "keine Hilfedatei (Kennung fehlt)";
-    return false;
-  }
-  if (!img.header || img.last < 1 || img.width < help::kMinWidth || img.width > help::kMaxWidth) {
-    *error = "Kopf der Hilfedatei besch\u00E4digt";
-    return false;
-  }
-  if (img.entries.empty()) {
-    *error = "Index der Hilfedatei leer";
-    return false;
-  }
+  *error = helpc::imageproblem(img);
+  if (!error->empty()) return false;
   std::map<TopicKey, size_t> seen;
   for (size_t k = 0; k < img.entries.size(); ++k) {
     const helpc::ImageEntry& e = img.entries[k];

@@ -10,6 +10,7 @@
 #include "help/helpfile.h"
 #include "help/helpview.h"
 #include "screen/textout.h"
+#include "tools/helpc/helpimage.h"
 #include "tools/helpc/toolio.h"
 #include "tools/helpc/utf8cp437.h"
 #include "ui/windows.h"
@@ -46,6 +47,15 @@ bool tocp437(std::string_view utf8, std::string* out) {
     *out += char(b);
   }
   return true;
+}
+
+// Why the viewer could not open the file, as the text that follows its name: the same words
+// helpexport finds for it.
+std::string whyunreadable(const std::string& path) {
+  std::string bytes, why;
+  if (!helpc::readwhole(path, &bytes, &why)) return " " + why;
+  why = helpc::imageproblem(helpc::readimage(bytes));
+  return why.empty() ? " ist keine lesbare Hilfedatei" : ": " + why;
 }
 
 int helpviewmain(int argc, char** argv) {
@@ -85,7 +95,7 @@ int helpviewmain(int argc, char** argv) {
   {
     const std::unique_ptr<help::HelpFile> checked = help::HelpFile::open(file);
     if (!checked) {
-      std::fprintf(stderr, "helpview: %s ist keine lesbare Hilfedatei\n", file.c_str());
+      std::fprintf(stderr, "helpview: %s%s\n", file.c_str(), whyunreadable(file).c_str());
       return 1;
     }
     if (named) {
