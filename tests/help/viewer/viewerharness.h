@@ -59,7 +59,6 @@ inline std::string title(int left = kLeft, int width = 70) {
   return trimmed(text(kTop + 1, left + 3, width + 1));
 }
 
-// The text of text row r (0-based) of a window at column `left`.
 // The text of text row r (0-based) of a window at column `left`; the blanks beside a link
 // text (code 0) read as spaces.
 inline std::string line(int r, int left = kLeft, int width = 70) {
