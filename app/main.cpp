@@ -5,7 +5,7 @@
 #include "app/kelvmark.h"
 #include "console/cmdline.h"
 #include "console/files.h"
-#include "console/terminal.h"
+#include "console/startup.h"
 
 #ifndef KV_VERSION
 #define KV_VERSION "2.0"
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     return code;
   }
   // The folders are set up inside the program, where running out of memory is reported.
-  return console::runonterminal([] {
+  return console::runconsole([] {
     const char* helpdir = std::getenv("KELVMARK_HELPDIR");
     app::sethelpfolders(
         app::installedhelpfolders(helpdir ? helpdir : "", console::programfolder(), KV_DATADIR));

@@ -29,9 +29,6 @@ int ansicolor(int pc) {
 }
 
 // The VGA text palette.
-struct Rgb {
-  uint8_t r, g, b;
-};
 constexpr Rgb kVga[16] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
@@ -89,6 +86,10 @@ Mono monoof(uint8_t a) {
 
 EnvLookup processenv() {
   return [](const char* name) -> const char* { return std::getenv(name); };
+}
+
+Rgb vgacolor(int index) {
+  return kVga[index & 15];
 }
 
 ColorMode colormode(const EnvLookup& env) {

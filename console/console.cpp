@@ -326,6 +326,9 @@ uint16_t keyremove() {
   QueuedKey k = s.queue[s.head];
   s.head = (s.head + 1) % kQueueSize;
   --s.count;
+  // Where the platform knows the keyboard's shift flags, they are read at this moment.
+  uint8_t live = 0;
+  if (s.platform && s.platform->liveshift(&live)) k.shift = live;
   s.lastshift = k.shift;
   return k.code;
 }

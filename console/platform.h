@@ -52,6 +52,14 @@ class Platform {
   virtual bool mousepresent() = 0;
   virtual void mousereporting(bool on) = 0;
 
+  // The PC shift flags as the keyboard holds them now (the moment a key is read): true with
+  // `flags` set where the platform knows them; false leaves the flags that came with each
+  // key (a terminal reports no shift state of its own).
+  virtual bool liveshift(uint8_t* flags) {
+    (void)flags;
+    return false;
+  }
+
   // Today's date (local time).
   virtual std::tm today() = 0;
 

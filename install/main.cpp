@@ -2,7 +2,7 @@
 
 #include "console/cmdline.h"
 #include "console/cp437.h"
-#include "console/terminal.h"
+#include "console/startup.h"
 #include "install/dosshell.h"
 #include "install/installer.h"
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
       code != console::kRunProgram) {
     return code;
   }
-  int code = console::runonterminal(install::installmain);
+  int code = console::runconsole(install::installmain);
   // Still here: the main program did not start. The terminal's screen is gone, so what the
   // commands said is shown once more on the normal screen.
   if (code != 0) {

@@ -1,0 +1,56 @@
+#include "console/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/terminal.h"
+#ifdef KV_WINDOW
+#include "console/window/window.h"
+#endif
+
+namespace console {
+
+namespace {
+
+bool windowwanted() {
+  const char* c = std::getenv("KELVMARK_CONSOLE");
+  return c != nullptr && std::strcmp(c, "window") == 0;
+}
+
+void note(const std::string& cp437) {
+  std::string text = std::string(program_invocation_short_name) + ": " + cp437 + "\n";
+  std::fputs(cp437toutf8(text).c_str(), stderr);
+}
+
+}  // namespace
+
+bool windowbuilt() {
+#ifdef KV_WINDOW
+  return true;
+#else
+  return false;
+#endif
+}
+
+void usewindow() {
+  setenv("KELVMARK_CONSOLE", "window", 1);
+}
+
+int runconsole(const std::function<void()>& program) {
+  if (windowwanted()) {
+#ifdef KV_WINDOW
+    int code = 0;
+    std::string error;
+    if (window::runonwindow(program, &code, &error)) return code;
+    note("Kein Fenster m\x94glich (" + error + "); das Programm l\x84uft im Terminal.");
+#else
+    note("Diese Ausgabe kennt kein Fenster; das Programm l\x84uft im Terminal.");
+#endif
+  }
+  return runonterminal(program);
+}
+
+}  // namespace console

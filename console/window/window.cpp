@@ -1,0 +1,430 @@
+#include "console/window/window.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/colormode.h"
+#include "console/console.h"
+#include "console/cp437.h"
+
+namespace console::window {
+
+namespace {
+
+constexpr const char kTitle[] = "QZ-KELVMARK 2.0";
+
+constexpr uint64_t kTickNumer = 1193182;            // ticks per 65536 seconds
+constexpr uint64_t kTickDenom = 65536000000000ull;  // 65536 s in nanoseconds
+
+uint64_t nanos(const timespec& t) {
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
+}
+
+uint64_t elapsed(const timespec& start) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return nanos(now) - nanos(start);
+}
+
+bool sameframe(const Frame& a, const Frame& b) {
+  return a.cursorrow == b.cursorrow && a.cursorcol == b.cursorcol &&
+         a.cursorvisible == b.cursorvisible && a.mousevisible == b.mousevisible &&
+         a.mouserow == b.mouserow && a.mousecol == b.mousecol && a.mouseand == b.mouseand &&
+         a.mousexor == b.mousexor && a.mousechar == b.mousechar;
+}
+
+int floordiv(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Whole number from the environment within [lo, hi], or `dflt`.
+int envnumber(const char* name, int lo, int hi, int dflt) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return dflt;
+  char* end = nullptr;
+  long n = std::strtol(v, &end, 10);
+  if (*end != '\0' || n < lo || n > hi) return dflt;
+  return static_cast<int>(n);
+}
+
+// A message is UTF-8 already or code page 437.
+bool validutf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    auto b = static_cast<uint8_t>(s[i]);
+    size_t n = 0;  // continuation bytes
+    if (b >= 0xC2 && b <= 0xDF) {
+      n = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 3;
+    } else if (b >= 0x80) {
+      return false;
+    }
+    if (n > 0 && i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+// The system timer: 1193182 / 65536 ticks a second since `start`.
+uint32_t tickssince(const timespec& start) {
+  uint64_t ns = elapsed(start);
+  return static_cast<uint32_t>((static_cast<unsigned __int128>(ns) * kTickNumer) / kTickDenom);
+}
+
+}  // namespace
+
+Window::Window() {
+  // The window shows the VGA; KELVMARK_DISPLAY may still name another display class.
+  display_ = std::getenv("KELVMARK_DISPLAY") ? displayclass(processenv()) : 4;
+  const char* m = std::getenv("KELVMARK_MOUSE");
+  mouse_ = !(m != nullptr && std::strcmp(m, "0") == 0);
+  if (const char* shot = std::getenv("KELVMARK_WINDOW_SHOT")) shotpath_ = shot;
+  clock_gettime(CLOCK_MONOTONIC, &start_);
+  for (Cell& c : page_) c = Cell{' ', 0x07};
+  frame_.cells = &page_;
+  pixels_.assign(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
+}
+
+Window::~Window() {
+  close();
+}
+
+bool Window::open(std::string* error) {
+  return create(error);
+}
+
+void Window::close() {
+  destroy();
+}
+
+bool Window::create(std::string* error) {
+  // Sharp pixels at every size: nearest neighbour, whole factors only.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  videoup_ = true;
+
+  // Twice the VGA's size where the desktop has room for it.
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kWidth &&
+      usable.h >= 2 * kHeight + 40) {
+    scale = 2;
+  }
+  scale = envnumber("KELVMARK_WINDOW_SCALE", 1, 8, scale);
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (const char* at = std::getenv("KELVMARK_WINDOW_AT")) {
+    int ax = 0, ay = 0;
+    if (std::sscanf(at, "%d,%d", &ax, &ay) == 2) {
+      x = ax;
+      y = ay;
+    }
+  }
+  win_ = SDL_CreateWindow(kTitle, x, y, kWidth * scale, kHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (win_ != nullptr) {
+    SDL_SetWindowMinimumSize(win_, kWidth, kHeight);
+    // With vertical sync where the display has it (no tearing), else without.
+    ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (ren_ == nullptr) ren_ = SDL_CreateRenderer(win_, -1, 0);
+  }
+  if (ren_ != nullptr) {
+    SDL_RenderSetLogicalSize(ren_, kWidth, kHeight);
+    SDL_RenderSetIntegerScale(ren_, SDL_TRUE);
+    tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth,
+                             kHeight);
+  }
+  if (tex_ == nullptr) {
+    if (error) *error = SDL_GetError();
+    destroy();
+    return false;
+  }
+  altgr_ = SDL_GetKeyFromScancode(SDL_SCANCODE_RALT) == SDLK_MODE;
+  SDL_StartTextInput();
+  dirty_ = true;
+  return true;
+}
+
+void Window::destroy() {
+  if (pointerhidden_) SDL_ShowCursor(SDL_ENABLE);
+  pointerhidden_ = false;
+  if (tex_) SDL_DestroyTexture(tex_);
+  if (ren_) SDL_DestroyRenderer(ren_);
+  if (win_) SDL_DestroyWindow(win_);
+  tex_ = nullptr;
+  ren_ = nullptr;
+  win_ = nullptr;
+  if (videoup_) SDL_Quit();
+  videoup_ = false;
+}
+
+// ---- Output ----
+
+void Window::present(const Frame& frame) {
+  if (haveframe_ && !dirty_ && sameframe(frame, frame_) && *frame.cells == page_) return;
+  if (!haveframe_ || frame.cursorvisible != frame_.cursorvisible ||
+      frame.cursorrow != frame_.cursorrow || frame.cursorcol != frame_.cursorcol) {
+    // A cursor shown anew or moved starts its blink shown.
+    cursoron_ = true;
+    blinkat_ = elapsed(start_) / 1000 + kBlinkMicros;
+  }
+  page_ = *frame.cells;
+  frame_ = frame;
+  frame_.cells = &page_;
+  haveframe_ = true;
+  dirty_ = true;
+  draw();
+}
+
+void Window::draw() {
+  if (ren_ == nullptr) return;
+  drawframe(pixels_, frame_, cursoron_);
+  SDL_UpdateTexture(tex_, nullptr, pixels_.data(), kWidth * 4);
+  SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
+  SDL_RenderClear(ren_);
+  SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
+  if (!shotpath_.empty()) writeshot();
+  SDL_RenderPresent(ren_);
+  dirty_ = false;
+  if (presented_) presented_();
+}
+
+void Window::blinkstep() {
+  if (!frame_.cursorvisible) return;
+  uint64_t now = elapsed(start_) / 1000;
+  if (now < blinkat_) return;
+  cursoron_ = !cursoron_;
+  blinkat_ = now + kBlinkMicros;
+  dirty_ = true;
+}
+
+// The picture as the window shows it: the cells at their scale, as a binary PPM file
+// (written beside and renamed, so that a reader never sees half of it).
+void Window::writeshot() {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(ren_, &sx, &sy);
+  int w = static_cast<int>(kWidth * sx);
+  int h = static_cast<int>(kHeight * sy);
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  if (SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) return;
+  std::string tmp = shotpath_ + ".part";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (f == nullptr) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+  bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) std::rename(tmp.c_str(), shotpath_.c_str());
+}
+
+// ---- Input ----
+
+uint16_t Window::modstate() const {
+  auto mod = static_cast<uint16_t>(SDL_GetModState());
+  if (altgr_ && (mod & KMOD_RALT)) mod |= KMOD_MODE;
+  return mod;
+}
+
+bool Window::liveshift(uint8_t* flags) {
+  *flags = keys_.shift(modstate());
+  return true;
+}
+
+void Window::handle(const SDL_Event& ev, std::vector<Event>& out) {
+  auto withaltgr = [this](uint16_t mod) {
+    if (altgr_ && (mod & KMOD_RALT)) mod |= KMOD_MODE;
+    return mod;
+  };
+  auto mouseevent = [&](Event::Kind kind, int x, int y, int button) {
+    bool over = x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+    if (over != pointerhidden_) {
+      // The system pointer is hidden over the cells: the program draws its own cursor.
+      SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+      pointerhidden_ = over;
+    }
+    if (!mouse_ || !mouseon_ || button < 0) return;
+    Event e;
+    e.kind = kind;
+    e.col = floordiv(x, kGlyphWidth) + 1;
+    e.row = floordiv(y, kGlyphHeight) + 1;
+    e.button = static_cast<uint8_t>(button);
+    // Motion inside one cell says nothing new.
+    if (kind == Event::MouseMove && !out.empty() && out.back().kind == Event::MouseMove) {
+      out.back() = e;
+      return;
+    }
+    out.push_back(e);
+  };
+  auto buttonof = [](uint8_t b) {
+    switch (b) {
+      case SDL_BUTTON_LEFT:
+        return 0;
+      case SDL_BUTTON_RIGHT:
+        return 1;
+      case SDL_BUTTON_MIDDLE:
+        return 2;
+      default:
+        return -1;
+    }
+  };
+
+  switch (ev.type) {
+    case SDL_QUIT:
+      // Closing the window ends the program as its own end item does.
+      endprog();
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+        dirty_ = true;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      dirty_ = true;
+      break;
+    case SDL_KEYDOWN:
+      keys_.keydown(ev.key.keysym.scancode, ev.key.keysym.sym, withaltgr(ev.key.keysym.mod),
+                    ev.key.repeat != 0, out);
+      break;
+    case SDL_KEYUP:
+      keys_.keyup(ev.key.keysym.scancode, withaltgr(ev.key.keysym.mod), out);
+      break;
+    case SDL_TEXTINPUT:
+      keys_.text(ev.text.text, modstate(), out);
+      break;
+    case SDL_MOUSEMOTION: {
+      int col = floordiv(ev.motion.x, kGlyphWidth);
+      int row = floordiv(ev.motion.y, kGlyphHeight);
+      bool moved = col != floordiv(ev.motion.x - ev.motion.xrel, kGlyphWidth) ||
+                   row != floordiv(ev.motion.y - ev.motion.yrel, kGlyphHeight);
+      mouseevent(Event::MouseMove, ev.motion.x, ev.motion.y, moved ? 0 : -1);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      mouseevent(Event::MousePress, ev.button.x, ev.button.y, buttonof(ev.button.button));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      mouseevent(Event::MouseRelease, ev.button.x, ev.button.y, buttonof(ev.button.button));
+      break;
+    case SDL_MOUSEWHEEL:
+      // The wheel: one step up or down is what a terminal reports as SGR buttons 64 and
+      // 65. The console has no event for it yet; it goes here once it has.
+      break;
+    default:
+      break;
+  }
+}
+
+int Window::msuntil(uint32_t deadline, int cap) const {
+  if (deadline == kNoDeadline) return cap;
+  auto left = static_cast<int32_t>(deadline - tickssince(start_));
+  if (left <= 0) return 0;
+  uint64_t ms = (static_cast<uint64_t>(left) * 65536000ull + kTickNumer - 1) / kTickNumer;
+  return static_cast<int>(
+      std::min<uint64_t>(ms, cap < 0 ? 0x7FFFFFFF : static_cast<uint64_t>(cap)));
+}
+
+void Window::wait(uint32_t deadline, std::vector<Event>& out) {
+  const size_t before = out.size();
+  for (;;) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handle(ev, out);
+    blinkstep();
+    if (dirty_) draw();
+    if (out.size() > before) return;
+    int timeout = msuntil(deadline, -1);
+    if (deadline != kNoDeadline && timeout == 0) return;
+    if (frame_.cursorvisible) {
+      uint64_t now = elapsed(start_) / 1000;
+      int blink = blinkat_ > now ? static_cast<int>((blinkat_ - now + 999) / 1000) : 0;
+      timeout = timeout < 0 ? blink : std::min(timeout, blink);
+    }
+    // Sleeps until an event or the next deadline: no polling.
+    int got = timeout < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeout);
+    if (got) handle(ev, out);
+  }
+}
+
+void Window::poll(std::vector<Event>& out) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) handle(ev, out);
+  blinkstep();
+  if (dirty_) draw();
+}
+
+void Window::sleepuntil(uint32_t deadline, std::vector<Event>& out) {
+  for (;;) {
+    poll(out);
+    int timeout = msuntil(deadline, -1);
+    if (timeout == 0) return;
+    if (frame_.cursorvisible) {
+      uint64_t now = elapsed(start_) / 1000;
+      int blink = blinkat_ > now ? static_cast<int>((blinkat_ - now + 999) / 1000) : 0;
+      timeout = std::min(timeout, blink);
+    }
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, timeout)) handle(ev, out);
+  }
+}
+
+uint32_t Window::ticks() {
+  return tickssince(start_);
+}
+
+std::tm Window::today() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+// ---- Other programs and the end ----
+
+int Window::exec(const std::string& path, const std::vector<std::string>& argv) {
+  // The program started in our place opens its own window where this one stood.
+  if (win_ != nullptr) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(win_, &x, &y);
+    char at[32];
+    std::snprintf(at, sizeof at, "%d,%d", x, y);
+    setenv("KELVMARK_WINDOW_AT", at, 1);
+  }
+  setenv("KELVMARK_CONSOLE", "window", 1);
+  destroy();
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execv(path.c_str(), args.data());
+  // Still here: the program could not be started.
+  create(nullptr);
+  return -1;
+}
+
+void Window::shutdown(const std::string& message) {
+  destroy();
+  if (!message.empty()) {
+    std::string text = validutf8(message) ? message : cp437toutf8(message);
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
+}
+
+bool runonwindow(const std::function<void()>& program, int* code, std::string* error) {
+  Window win;
+  if (!win.open(error)) return false;
+  *code = run(win, program);
+  win.close();
+  return true;
+}
+
+}  // namespace console::window

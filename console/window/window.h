@@ -1,0 +1,88 @@
+// The window console: the 80 x 25 page in a window of its own (SDL2), 8 x 16 pixels a
+// cell, scaled by a whole factor with black borders; the keyboard as a PC keyboard, the
+// mouse in cells. It waits for events without polling and draws only what changed.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/platform.h"
+#include "console/window/render.h"
+#include "console/window/sdlkeys.h"
+
+namespace console::window {
+
+// Runs `program` in a window; `code` receives its exit code. False (with the reason in
+// `error`, and the program not run) when no window can be opened.
+bool runonwindow(const std::function<void()>& program, int* code, std::string* error);
+
+class Window : public Platform {
+ public:
+  Window();
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Opens the window: false (with the reason in `error`) when there is no display.
+  bool open(std::string* error);
+  void close();
+
+  // Called after each frame has been presented (for the latency benchmark).
+  void setpresented(std::function<void()> fn) { presented_ = std::move(fn); }
+
+  void present(const Frame& frame) override;
+  void wait(uint32_t deadline, std::vector<Event>& out) override;
+  void poll(std::vector<Event>& out) override;
+  void sleepuntil(uint32_t deadline, std::vector<Event>& out) override;
+  uint32_t ticks() override;
+  int adapterclass() override { return display_; }
+  bool mousepresent() override { return mouse_; }
+  void mousereporting(bool on) override { mouseon_ = on; }
+  bool liveshift(uint8_t* flags) override;
+  std::tm today() override;
+  void release() override {}
+  void reacquire() override {}
+  int exec(const std::string& path, const std::vector<std::string>& argv) override;
+  void shutdown(const std::string& message) override;
+
+ private:
+  bool create(std::string* error);
+  void destroy();
+  void handle(const SDL_Event& ev, std::vector<Event>& out);
+  void draw();
+  void blinkstep();
+  uint16_t modstate() const;
+  // Milliseconds until the tick count reaches `deadline` (0 if it has), at most `cap`.
+  int msuntil(uint32_t deadline, int cap) const;
+  void writeshot();
+
+  SDL_Window* win_ = nullptr;
+  SDL_Renderer* ren_ = nullptr;
+  SDL_Texture* tex_ = nullptr;
+  bool videoup_ = false;
+  bool altgr_ = false;  // the layout makes the right Alt key AltGr
+
+  int display_ = 4;
+  bool mouse_ = true;
+  bool mouseon_ = false;
+  bool pointerhidden_ = false;
+  std::string shotpath_;
+
+  KeyTranslator keys_;
+  Page page_{};
+  Frame frame_{};
+  bool haveframe_ = false;
+  bool dirty_ = true;     // the picture must be drawn again
+  bool cursoron_ = true;  // blink phase
+  uint64_t blinkat_ = 0;  // microseconds: next change of the blink phase
+  Pixels pixels_;
+  std::function<void()> presented_;
+  timespec start_{};
+};
+
+}  // namespace console::window
