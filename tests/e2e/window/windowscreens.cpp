@@ -1,0 +1,272 @@
+// The window console end to end: starts the real kelvmark and install with the window (on a
+// virtual X server), types with xdotool, and compares every pixel of every cell of the
+// window with what the font and the palette give for the cells that the virtual console
+// shows after the same keys. Then closes the window as a user does and expects the program
+// to end as its own end item ends it.
+//
+//   windowscreens KELVMARK INSTALL TIPS WORK
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/kelvmark.h"
+#include "console/console.h"
+#include "console/keymap.h"
+#include "console/virtualconsole.h"
+#include "console/window/render.h"
+#include "install/installer.h"
+
+namespace {
+
+using console::window::kHeight;
+using console::window::kWidth;
+using console::window::Pixels;
+using namespace std::chrono_literals;
+
+struct Scenario {
+  const char* name;
+  bool installer;                  // install instead of kelvmark
+  std::vector<std::string> xkeys;  // what xdotool types, one key at a time
+  std::vector<uint16_t> codes;     // the same keys as PC key codes
+};
+
+const Scenario kScenarios[] = {
+    {"Startbild", false, {}, {}},
+    {"Pull-down TIPS A-M", false, {"t"}, {console::charkey('t')}},
+    {"Hilfe auf einem Thema",
+     false,
+     {"t", "e", "Return"},
+     {console::charkey('t'), console::charkey('e'), console::key::Enter}},
+    {"Pull-down FARBEN mit Cursortasten",
+     false,
+     {"f", "Down", "Down"},
+     {console::charkey('f'), console::key::Down, console::key::Down}},
+    {"Installer", true, {}, {}},
+};
+
+std::string g_work;
+
+std::string shotpath() {
+  return g_work + "/shot.ppm";
+}
+
+// The window's picture: width, height and RGB bytes; false while there is none.
+bool readshot(int* w, int* h, std::vector<uint8_t>* rgb) {
+  std::ifstream f(shotpath(), std::ios::binary);
+  if (!f) return false;
+  std::string magic;
+  int maxval = 0;
+  f >> magic >> *w >> *h >> maxval;
+  if (magic != "P6" || maxval != 255 || *w <= 0 || *h <= 0) return false;
+  f.get();
+  rgb->resize(static_cast<size_t>(*w) * *h * 3);
+  f.read(reinterpret_cast<char*>(rgb->data()), static_cast<std::streamsize>(rgb->size()));
+  return f.gcount() == static_cast<std::streamsize>(rgb->size());
+}
+
+// Compares the shot with the expected picture at the shot's whole-number scale. Empty when
+// every pixel matches, else where the first difference lies.
+std::string compare(int w, int h, const std::vector<uint8_t>& rgb, const Pixels& expect) {
+  if (w % kWidth != 0 || h % kHeight != 0 || w / kWidth != h / kHeight) {
+    return "Bildgr\xC3\xB6\xC3\x9F"
+           "e " +
+           std::to_string(w) + " x " + std::to_string(h) +
+           " ist kein ganzes Vielfaches von 640 x 400";
+  }
+  const int s = w / kWidth;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      uint32_t got = 0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      uint32_t want = expect[static_cast<size_t>(y / s) * kWidth + x / s];
+      if (got != want) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf,
+                      "Zeile %d, Spalte %d (Pixel %d,%d bei Faktor %d): %06X statt %06X",
+                      y / s / 16 + 1, x / s / 8 + 1, x, y, s, got & 0xFFFFFF, want & 0xFFFFFF);
+        return buf;
+      }
+    }
+  }
+  return "";
+}
+
+// The cells the virtual console shows after the same keys, drawn by the window's font and
+// palette, with the text cursor in either blink phase.
+std::vector<Pixels> expected(const Scenario& sc) {
+  console::VirtualConsole vc;
+  vc.setmouse(false);
+  std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  vc.settoday(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+  for (uint16_t code : sc.codes) vc.key(code);
+  if (sc.installer) {
+    console::run(vc, install::installmain);
+  } else {
+    console::run(vc, app::kelvmarkmain);
+  }
+  std::vector<Pixels> out(2);
+  console::window::drawframe(out[0], vc.lastframe(), true);
+  console::window::drawframe(out[1], vc.lastframe(), false);
+  return out;
+}
+
+int sh(const std::string& cmd) {
+  return std::system(cmd.c_str());
+}
+
+std::string shout(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// Asks the window to close, as a window manager does when the user clicks its close box.
+bool closewindow(unsigned long id) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return false;
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = id;
+  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, id, False, NoEventMask, &ev);
+  XFlush(d);
+  XCloseDisplay(d);
+  return true;
+}
+
+// Waits up to `limit` for `done`, checking ten times a second.
+bool waitfor(const std::function<bool()>& done, std::chrono::seconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return done();
+}
+
+bool runscenario(const Scenario& sc, const std::string& program, const std::string& folder) {
+  std::printf("-- %s\n", sc.name);
+  std::fflush(stdout);
+  std::remove(shotpath().c_str());
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("KELVMARK_CONSOLE", "window", 1);
+    setenv("KELVMARK_WINDOW_SHOT", shotpath().c_str(), 1);
+    setenv("KELVMARK_MOUSE", "0", 1);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool ok = true;
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  if (!waitfor([&] { return readshot(&w, &h, &rgb); }, 20s)) {
+    std::printf("FEHLER: kein Fenster\n");
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return false;
+  }
+  std::string id = shout("xdotool search --name '^QZ-KELVMARK 2.0$' | head -n 1");
+  if (id.empty()) {
+    std::printf("FEHLER: kein Fenster mit dem Titel QZ-KELVMARK 2.0\n");
+    ok = false;
+  } else {
+    sh("xdotool windowfocus --sync " + id + " >/dev/null 2>&1");
+    for (const std::string& k : sc.xkeys) {
+      sh("xdotool key --clearmodifiers " + k);
+      std::this_thread::sleep_for(150ms);
+    }
+  }
+
+  std::vector<Pixels> want = expected(sc);
+  std::string diff;
+  bool same = waitfor(
+      [&] {
+        if (!readshot(&w, &h, &rgb)) return false;
+        for (const Pixels& p : want) {
+          diff = compare(w, h, rgb, p);
+          if (diff.empty()) return true;
+        }
+        return false;
+      },
+      20s);
+  if (!same) {
+    std::printf("FEHLER: Das Fenster zeigt nicht, was die virtuelle Konsole zeigt: %s\n",
+                diff.c_str());
+    ok = false;
+  } else {
+    std::printf("   %d x %d, jedes Pixel wie erwartet\n", w, h);
+  }
+
+  // Closing the window ends the program with exit code 0.
+  if (!id.empty()) closewindow(std::stoul(id));
+  int status = 0;
+  bool ended = waitfor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20s);
+  if (!ended) {
+    std::printf(
+        "FEHLER: Das Schlie\xC3\x9F"
+        "en des Fensters beendet das Programm nicht\n");
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ok = false;
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::printf("FEHLER: Ende mit Status %d statt 0\n", status);
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "Aufruf: windowscreens KELVMARK INSTALL TIPS WORK\n");
+    return 2;
+  }
+  const std::string kelvmark = argv[1];
+  const std::string install = argv[2];
+  const std::string tips = argv[3];
+  g_work = argv[4];
+
+  // The installer's floppy: the folder it starts in, with one help file; C: is a fresh home.
+  const std::string floppy = g_work + "/floppy";
+  const std::string home = g_work + "/home";
+  mkdir(floppy.c_str(), 0755);
+  mkdir(home.c_str(), 0755);
+  std::ofstream(floppy + "/kelva.hlp") << "Tipps\r\n";
+  setenv("HOME", home.c_str(), 1);
+
+  int failed = 0;
+  for (const Scenario& sc : kScenarios) {
+    // The virtual console reads the same help files from the same folder.
+    const std::string& folder = sc.installer ? floppy : tips;
+    if (chdir(folder.c_str()) != 0) return 2;
+    if (!runscenario(sc, sc.installer ? install : kelvmark, folder)) ++failed;
+  }
+  std::printf("%zu passed, %d failed\n", std::size(kScenarios) - failed, failed);
+  return failed ? 1 : 0;
+}
