@@ -1,5 +1,7 @@
 #include "console/window/window.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +82,17 @@ uint32_t tickssince(const timespec& start) {
   return static_cast<uint32_t>((static_cast<unsigned __int128>(ns) * kTickNumer) / kTickDenom);
 }
 
+// SIGINT, SIGTERM and SIGHUP end the program: a watcher thread takes them (they are blocked
+// everywhere else) and wakes the event wait with an event of its own.
+sigset_t endsignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
+
 }  // namespace
 
 Window::Window() {
@@ -109,11 +122,33 @@ void Window::close() {
 bool Window::create(std::string* error) {
   // Sharp pixels at every size: nearest neighbour, whole factors only.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A text program lets the screen saver come; the signals are ours (below).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Blocked before SDL starts any thread of its own, so that only the watcher gets them.
+  sigset_t set = endsignals();
+  pthread_sigmask(SIG_BLOCK, &set, &savedmask_);
+  blocked_ = true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
+    destroy();
     return false;
   }
   videoup_ = true;
+  sigevent_ = SDL_RegisterEvents(1);
+  stopping_ = false;
+  watcher_ = std::thread([this] {
+    sigset_t wanted = endsignals();
+    for (;;) {
+      int sig = 0;
+      if (sigwait(&wanted, &sig) != 0) continue;
+      if (stopping_) return;
+      endsignal_ = sig;
+      SDL_Event ev{};
+      ev.type = sigevent_;
+      SDL_PushEvent(&ev);
+    }
+  });
 
   // Twice the VGA's size where the desktop has room for it.
   int scale = 1;
@@ -165,8 +200,15 @@ void Window::destroy() {
   tex_ = nullptr;
   ren_ = nullptr;
   win_ = nullptr;
+  if (watcher_.joinable()) {
+    stopping_ = true;
+    pthread_kill(watcher_.native_handle(), SIGHUP);
+    watcher_.join();
+  }
   if (videoup_) SDL_Quit();
   videoup_ = false;
+  if (blocked_) pthread_sigmask(SIG_SETMASK, &savedmask_, nullptr);
+  blocked_ = false;
 }
 
 // ---- Output ----
@@ -278,6 +320,10 @@ void Window::handle(const SDL_Event& ev, std::vector<Event>& out) {
     }
   };
 
+  if (sigevent_ != static_cast<uint32_t>(-1) && ev.type == sigevent_) {
+    // Ended by a signal: the window closes, then the program dies of it (runonwindow).
+    throw ProgramEnd{128 + endsignal_};
+  }
   switch (ev.type) {
     case SDL_QUIT:
       // Closing the window ends the program as its own end item does.
@@ -423,7 +469,13 @@ bool runonwindow(const std::function<void()>& program, int* code, std::string* e
   Window win;
   if (!win.open(error)) return false;
   *code = run(win, program);
+  int sig = win.endsignal();
   win.close();
+  if (sig != 0) {
+    // Die of the signal, as the shell expects of a program ended this way.
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
   return true;
 }
 

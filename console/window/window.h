@@ -4,11 +4,14 @@
 #pragma once
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/platform.h"
@@ -31,6 +34,8 @@ class Window : public Platform {
   // Opens the window: false (with the reason in `error`) when there is no display.
   bool open(std::string* error);
   void close();
+  // The signal (SIGINT, SIGTERM, SIGHUP) that ended the program, 0 if none.
+  int endsignal() const { return endsignal_; }
 
   // Called after each frame has been presented (for the latency benchmark).
   void setpresented(std::function<void()> fn) { presented_ = std::move(fn); }
@@ -82,6 +87,13 @@ class Window : public Platform {
   uint64_t blinkat_ = 0;  // microseconds: next change of the blink phase
   Pixels pixels_;
   std::function<void()> presented_;
+
+  sigset_t savedmask_{};
+  bool blocked_ = false;
+  std::thread watcher_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> endsignal_{0};
+  uint32_t sigevent_ = static_cast<uint32_t>(-1);
   timespec start_{};
 };
 

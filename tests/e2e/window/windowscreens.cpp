@@ -42,6 +42,7 @@ struct Scenario {
   bool installer;                  // install instead of kelvmark
   std::vector<std::string> xkeys;  // what xdotool types, one key at a time
   std::vector<uint16_t> codes;     // the same keys as PC key codes
+  int endsignal = 0;               // how it ends: 0 the window closed, else this signal
 };
 
 const Scenario kScenarios[] = {
@@ -54,7 +55,8 @@ const Scenario kScenarios[] = {
     {"Pull-down FARBEN mit Cursortasten",
      false,
      {"f", "Down", "Down"},
-     {console::charkey('f'), console::key::Down, console::key::Down}},
+     {console::charkey('f'), console::key::Down, console::key::Down},
+     SIGTERM},
     {"Installer", true, {}, {}},
 };
 
@@ -222,8 +224,12 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
     std::printf("   %d x %d, jedes Pixel wie erwartet\n", w, h);
   }
 
-  // Closing the window ends the program with exit code 0.
-  if (!id.empty()) closewindow(std::stoul(id));
+  // Closing the window ends the program with exit code 0; a signal ends it by that signal.
+  if (sc.endsignal != 0) {
+    kill(pid, sc.endsignal);
+  } else if (!id.empty()) {
+    closewindow(std::stoul(id));
+  }
   int status = 0;
   bool ended = waitfor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20s);
   if (!ended) {
@@ -233,7 +239,10 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     ok = false;
-  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  } else if (sc.endsignal != 0 && !(WIFSIGNALED(status) && WTERMSIG(status) == sc.endsignal)) {
+    std::printf("FEHLER: Ende mit Status %d statt durch das Signal %d\n", status, sc.endsignal);
+    ok = false;
+  } else if (sc.endsignal == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
     std::printf("FEHLER: Ende mit Status %d statt 0\n", status);
     ok = false;
   }
