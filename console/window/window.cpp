@@ -135,6 +135,14 @@ bool Window::create(std::string* error) {
     return false;
   }
   videoup_ = true;
+  // Only a display that someone sees: SDL's stand-ins without one do not count.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
+      std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0) {
+    if (error) *error = "keine Anzeige";
+    destroy();
+    return false;
+  }
   sigevent_ = SDL_RegisterEvents(1);
   stopping_ = false;
   watcher_ = std::thread([this] {
