@@ -389,46 +389,70 @@ int Window::msuntil(uint32_t deadline, int cap) const {
       std::min<uint64_t>(ms, cap < 0 ? 0x7FFFFFFF : static_cast<uint64_t>(cap)));
 }
 
-void Window::wait(uint32_t deadline, std::vector<Event>& out) {
-  const size_t before = out.size();
-  for (;;) {
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) handle(ev, out);
-    blinkstep();
-    if (dirty_) draw();
-    if (out.size() > before) return;
-    int timeout = msuntil(deadline, -1);
-    if (deadline != kNoDeadline && timeout == 0) return;
-    if (frame_.cursorvisible) {
-      uint64_t now = elapsed(start_) / 1000;
-      int blink = blinkat_ > now ? static_cast<int>((blinkat_ - now + 999) / 1000) : 0;
-      timeout = timeout < 0 ? blink : std::min(timeout, blink);
-    }
-    // Sleeps until an event or the next deadline: no polling.
-    int got = timeout < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeout);
-    if (got) handle(ev, out);
+// Hands on what is pending, with at most one button press or release: the program must see
+// a button down before it sees it up, as a mouse driver polled between them reports it.
+bool Window::deliver(std::vector<Event>& out) {
+  bool any = false;
+  bool transition = false;
+  while (pendinghead_ < pending_.size()) {
+    const Event& ev = pending_[pendinghead_];
+    bool button = ev.kind == Event::MousePress || ev.kind == Event::MouseRelease;
+    if (button && transition) break;
+    transition |= button;
+    out.push_back(ev);
+    ++pendinghead_;
+    any = true;
   }
+  if (pendinghead_ == pending_.size()) {
+    pending_.clear();
+    pendinghead_ = 0;
+  }
+  return any;
 }
 
-void Window::poll(std::vector<Event>& out) {
+// Takes in every event that has arrived, and draws what they changed.
+void Window::pump() {
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) handle(ev, out);
+  while (SDL_PollEvent(&ev)) handle(ev, pending_);
   blinkstep();
   if (dirty_) draw();
 }
 
+// Sleeps until an event or the tick deadline or the next blink of the text cursor, without
+// polling; then takes the event in.
+void Window::sleep(uint32_t deadline) {
+  int timeout = msuntil(deadline, -1);
+  if (frame_.cursorvisible) {
+    uint64_t now = elapsed(start_) / 1000;
+    int blink = blinkat_ > now ? static_cast<int>((blinkat_ - now + 999) / 1000) : 0;
+    timeout = timeout < 0 ? blink : std::min(timeout, blink);
+  }
+  SDL_Event ev;
+  int got = timeout < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeout);
+  if (got) handle(ev, pending_);
+}
+
+void Window::wait(uint32_t deadline, std::vector<Event>& out) {
+  for (;;) {
+    pump();
+    if (deliver(out)) return;
+    if (deadline != kNoDeadline && msuntil(deadline, -1) == 0) return;
+    sleep(deadline);
+  }
+}
+
+void Window::poll(std::vector<Event>& out) {
+  if (pendinghead_ == pending_.size()) pump();
+  deliver(out);
+}
+
 void Window::sleepuntil(uint32_t deadline, std::vector<Event>& out) {
   for (;;) {
-    poll(out);
-    int timeout = msuntil(deadline, -1);
-    if (timeout == 0) return;
-    if (frame_.cursorvisible) {
-      uint64_t now = elapsed(start_) / 1000;
-      int blink = blinkat_ > now ? static_cast<int>((blinkat_ - now + 999) / 1000) : 0;
-      timeout = std::min(timeout, blink);
+    pump();
+    while (deliver(out)) {
     }
-    SDL_Event ev;
-    if (SDL_WaitEventTimeout(&ev, timeout)) handle(ev, out);
+    if (deadline == kNoDeadline || msuntil(deadline, -1) == 0) return;
+    sleep(deadline);
   }
 }
 

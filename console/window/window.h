@@ -59,6 +59,9 @@ class Window : public Platform {
   bool create(std::string* error);
   void destroy();
   void handle(const SDL_Event& ev, std::vector<Event>& out);
+  bool deliver(std::vector<Event>& out);
+  void pump();
+  void sleep(uint32_t deadline);
   void draw();
   void blinkstep();
   uint16_t modstate() const;
@@ -79,6 +82,8 @@ class Window : public Platform {
   std::string shotpath_;
 
   KeyTranslator keys_;
+  std::vector<Event> pending_;  // translated, not yet handed on
+  size_t pendinghead_ = 0;
   Page page_{};
   Frame frame_{};
   bool haveframe_ = false;

@@ -37,27 +37,47 @@ using console::window::kWidth;
 using console::window::Pixels;
 using namespace std::chrono_literals;
 
+// One thing the user does, for xdotool and for the virtual console.
+struct Step {
+  enum Kind { Key, Move, Click } kind;
+  std::string xdo;    // Key: the xdotool command
+  uint16_t code = 0;  // Key: the PC key code it gives
+  int row = 0;        // Move, Click: the cell
+  int col = 0;
+};
+
+Step key(std::string xdo, uint16_t code) {
+  return Step{Step::Key, "key --clearmodifiers " + xdo, code};
+}
+
 struct Scenario {
   const char* name;
-  bool installer;                  // install instead of kelvmark
-  std::vector<std::string> xkeys;  // what xdotool types, one key at a time
-  std::vector<uint16_t> codes;     // the same keys as PC key codes
-  int endsignal = 0;               // how it ends: 0 the window closed, else this signal
+  bool installer;           // install instead of kelvmark
+  std::vector<Step> steps;  // what the user does
+  bool mouse = false;       // with the mouse (else KELVMARK_MOUSE=0)
+  int endsignal = 0;        // how it ends: 0 the window closed, else this signal
 };
 
 const Scenario kScenarios[] = {
-    {"Startbild", false, {}, {}},
-    {"Pull-down TIPS A-M", false, {"t"}, {console::charkey('t')}},
+    {"Startbild", false, {}},
+    {"Pull-down TIPS A-M", false, {key("t", console::charkey('t'))}},
     {"Hilfe auf einem Thema",
      false,
-     {"t", "e", "Return"},
-     {console::charkey('t'), console::charkey('e'), console::key::Enter}},
+     {key("t", console::charkey('t')), key("e", console::charkey('e')),
+      key("Return", console::key::Enter)}},
     {"Pull-down FARBEN mit Cursortasten",
      false,
-     {"f", "Down", "Down"},
-     {console::charkey('f'), console::key::Down, console::key::Down},
+     {key("f", console::charkey('f')), key("Down", console::key::Down),
+      key("Down", console::key::Down)},
+     false,
      SIGTERM},
-    {"Installer", true, {}, {}},
+    {"Mauszeiger als umgekehrte Zelle", false, {Step{Step::Move, "", 0, 12, 40}}, true},
+    {"Klick auf TIPS A-M", false, {Step{Step::Click, "", 0, 2, 16}}, true},
+    {"Installer", true, {}},
+    // Alt held while 1, 3, 2 are typed on the keypad gives \x84 (ae) when Alt goes up.
+    {"Installer: Alt+132 auf dem Ziffernblock",
+     true,
+     {Step{Step::Key, "keydown Alt_L key KP_1 key KP_3 key KP_2 keyup Alt_L", 0x0084}}},
 };
 
 std::string g_work;
@@ -111,12 +131,20 @@ std::string compare(int w, int h, const std::vector<uint8_t>& rgb, const Pixels&
 // palette, with the text cursor in either blink phase.
 std::vector<Pixels> expected(const Scenario& sc) {
   console::VirtualConsole vc;
-  vc.setmouse(false);
   std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
   vc.settoday(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-  for (uint16_t code : sc.codes) vc.key(code);
+  vc.setmouse(sc.mouse);
+  for (const Step& st : sc.steps) {
+    if (st.kind == Step::Key) {
+      vc.key(st.code);
+    } else if (st.kind == Step::Move) {
+      vc.move(st.row, st.col);
+    } else {
+      vc.move(st.row, st.col).press(st.row, st.col).release(st.row, st.col);
+    }
+  }
   if (sc.installer) {
     console::run(vc, install::installmain);
   } else {
@@ -179,7 +207,7 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
     if (chdir(folder.c_str()) != 0) _exit(126);
     setenv("KELVMARK_CONSOLE", "window", 1);
     setenv("KELVMARK_WINDOW_SHOT", shotpath().c_str(), 1);
-    setenv("KELVMARK_MOUSE", "0", 1);
+    if (!sc.mouse) setenv("KELVMARK_MOUSE", "0", 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -198,8 +226,22 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
     ok = false;
   } else {
     sh("xdotool windowfocus --sync " + id + " >/dev/null 2>&1");
-    for (const std::string& k : sc.xkeys) {
-      sh("xdotool key --clearmodifiers " + k);
+    // Where the window's cells lie on the screen.
+    int wx = 0, wy = 0, ww = kWidth;
+    std::string geo = shout("xdotool getwindowgeometry --shell " + id);
+    std::sscanf(geo.c_str() + geo.find("X="), "X=%d", &wx);
+    std::sscanf(geo.c_str() + geo.find("Y="), "Y=%d", &wy);
+    std::sscanf(geo.c_str() + geo.find("WIDTH="), "WIDTH=%d", &ww);
+    const int scale = ww / kWidth > 0 ? ww / kWidth : 1;
+    for (const Step& st : sc.steps) {
+      if (st.kind == Step::Key) {
+        sh("xdotool " + st.xdo);
+      } else {
+        int x = wx + ((st.col - 1) * 8 + 4) * scale;
+        int y = wy + ((st.row - 1) * 16 + 8) * scale;
+        sh("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+           (st.kind == Step::Click ? " click 1" : ""));
+      }
       std::this_thread::sleep_for(150ms);
     }
   }
