@@ -7,13 +7,15 @@
 
 #include "console/cp437.h"
 #include "console/terminal.h"
-#ifdef KV_WINDOW
-#include "console/window/window.h"
-#endif
 
 namespace console {
 
 namespace {
+
+WindowRunner& windowrunner() {
+  static WindowRunner runner = nullptr;
+  return runner;
+}
 
 bool windowwanted() {
   const char* c = std::getenv("KELVMARK_CONSOLE");
@@ -28,11 +30,12 @@ void note(const std::string& cp437) {
 }  // namespace
 
 bool windowbuilt() {
-#ifdef KV_WINDOW
+  return windowrunner() != nullptr;
+}
+
+bool setwindowrunner(WindowRunner runner) {
+  windowrunner() = runner;
   return true;
-#else
-  return false;
-#endif
 }
 
 void usewindow() {
@@ -41,14 +44,14 @@ void usewindow() {
 
 int runconsole(const std::function<void()>& program) {
   if (windowwanted()) {
-#ifdef KV_WINDOW
-    int code = 0;
-    std::string error;
-    if (window::runonwindow(program, &code, &error)) return code;
-    note("Kein Fenster m\x94glich (" + error + "); das Programm l\x84uft im Terminal.");
-#else
-    note("Diese Ausgabe kennt kein Fenster; das Programm l\x84uft im Terminal.");
-#endif
+    if (windowbuilt()) {
+      int code = 0;
+      std::string error;
+      if (windowrunner()(program, &code, &error)) return code;
+      note("Kein Fenster m\x94glich (" + error + "); das Programm l\x84uft im Terminal.");
+    } else {
+      note("Diese Ausgabe kennt kein Fenster; das Programm l\x84uft im Terminal.");
+    }
   }
   return runonterminal(program);
 }

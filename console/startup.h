@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace console {
 
@@ -16,7 +17,13 @@ int runconsole(const std::function<void()>& program);
 // programs this one starts, so that they open their own window too.
 void usewindow();
 
-// Whether this build has the window console.
+// Whether this program has the window console.
 bool windowbuilt();
+
+// How the window console makes itself known (it is linked into the programs that have it):
+// runs the program in a window, `code` receiving its exit code; false, with the reason in
+// `error`, when no window can be opened.
+using WindowRunner = bool (*)(const std::function<void()>& program, int* code, std::string* error);
+bool setwindowrunner(WindowRunner runner);
 
 }  // namespace console

@@ -44,6 +44,10 @@ foreach(pair "kelvmark_release:kelvmark" "install_release:install")
   endif()
   if(KV_STATIC_RELEASE)
     target_link_options(${target} PRIVATE -static -Wl,--gc-sections)
+  elseif(TARGET kv_window)
+    # The window console needs the system's shared libraries (SDL2, X11): a static program
+    # has the terminal only.
+    target_link_libraries(${target} PRIVATE kv_window)
   endif()
   if(KV_STRIP)
     set(copy ${KV_STRIP} -o ${KV_DISK_DIR}/${name} $<TARGET_FILE:${target}>)

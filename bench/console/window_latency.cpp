@@ -29,6 +29,7 @@
 #include "app/kelvmark.h"
 #include "console/console.h"
 #include "console/terminal.h"
+#include "console/window/sdlapi.h"
 #include "console/window/window.h"
 
 namespace {
@@ -90,7 +91,7 @@ int windowlatency() {
       ev.key.keysym.scancode = SDL_SCANCODE_RIGHT;
       ev.key.keysym.sym = SDLK_RIGHT;
       Clock::time_point t0 = Clock::now();
-      SDL_PushEvent(&ev);
+      console::window::sdl::PushEvent(&ev);
       if (cv.wait_for(lock, 2s, [&] { return presents > before; })) {
         ms.push_back(msbetween(t0, Clock::now()));
       }
@@ -99,7 +100,7 @@ int windowlatency() {
     }
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    console::window::sdl::PushEvent(&quit);
   });
   console::run(win, app::kelvmarkmain);
   feeder.join();

@@ -12,6 +12,8 @@
 #include "console/colormode.h"
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/startup.h"
+#include "console/window/sdlapi.h"
 
 namespace console::window {
 
@@ -121,29 +123,30 @@ void Window::close() {
 
 bool Window::create(std::string* error) {
   // Sharp pixels at every size: nearest neighbour, whole factors only.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (!sdl::load(error)) return false;
+  sdl::SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // A text program lets the screen saver come; the signals are ours (below).
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl::SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  sdl::SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Blocked before SDL starts any thread of its own, so that only the watcher gets them.
   sigset_t set = endsignals();
   pthread_sigmask(SIG_BLOCK, &set, &savedmask_);
   blocked_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
+  if (sdl::InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = sdl::GetError();
     destroy();
     return false;
   }
   videoup_ = true;
   // Only a display that someone sees: SDL's stand-ins without one do not count.
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = sdl::GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 ||
       std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "evdev") == 0) {
     if (error) *error = "keine Anzeige";
     destroy();
     return false;
   }
-  sigevent_ = SDL_RegisterEvents(1);
+  sigevent_ = sdl::RegisterEvents(1);
   stopping_ = false;
   watcher_ = std::thread([this] {
     sigset_t wanted = endsignals();
@@ -154,14 +157,14 @@ bool Window::create(std::string* error) {
       endsignal_ = sig;
       SDL_Event ev{};
       ev.type = sigevent_;
-      SDL_PushEvent(&ev);
+      sdl::PushEvent(&ev);
     }
   });
 
   // Twice the VGA's size where the desktop has room for it.
   int scale = 1;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kWidth &&
+  if (sdl::GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kWidth &&
       usable.h >= 2 * kHeight + 40) {
     scale = 2;
   }
@@ -175,36 +178,36 @@ bool Window::create(std::string* error) {
       y = ay;
     }
   }
-  win_ = SDL_CreateWindow(kTitle, x, y, kWidth * scale, kHeight * scale, SDL_WINDOW_RESIZABLE);
+  win_ = sdl::CreateWindow(kTitle, x, y, kWidth * scale, kHeight * scale, SDL_WINDOW_RESIZABLE);
   if (win_ != nullptr) {
-    SDL_SetWindowMinimumSize(win_, kWidth, kHeight);
+    sdl::SetWindowMinimumSize(win_, kWidth, kHeight);
     // With vertical sync where the display has it (no tearing), else without.
-    ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (ren_ == nullptr) ren_ = SDL_CreateRenderer(win_, -1, 0);
+    ren_ = sdl::CreateRenderer(win_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (ren_ == nullptr) ren_ = sdl::CreateRenderer(win_, -1, 0);
   }
   if (ren_ != nullptr) {
-    SDL_RenderSetLogicalSize(ren_, kWidth, kHeight);
-    SDL_RenderSetIntegerScale(ren_, SDL_TRUE);
-    tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth,
-                             kHeight);
+    sdl::RenderSetLogicalSize(ren_, kWidth, kHeight);
+    sdl::RenderSetIntegerScale(ren_, SDL_TRUE);
+    tex_ = sdl::CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth,
+                              kHeight);
   }
   if (tex_ == nullptr) {
-    if (error) *error = SDL_GetError();
+    if (error) *error = sdl::GetError();
     destroy();
     return false;
   }
-  altgr_ = SDL_GetKeyFromScancode(SDL_SCANCODE_RALT) == SDLK_MODE;
-  SDL_StartTextInput();
+  altgr_ = sdl::GetKeyFromScancode(SDL_SCANCODE_RALT) == SDLK_MODE;
+  sdl::StartTextInput();
   dirty_ = true;
   return true;
 }
 
 void Window::destroy() {
-  if (pointerhidden_) SDL_ShowCursor(SDL_ENABLE);
+  if (pointerhidden_) sdl::ShowCursor(SDL_ENABLE);
   pointerhidden_ = false;
-  if (tex_) SDL_DestroyTexture(tex_);
-  if (ren_) SDL_DestroyRenderer(ren_);
-  if (win_) SDL_DestroyWindow(win_);
+  if (tex_) sdl::DestroyTexture(tex_);
+  if (ren_) sdl::DestroyRenderer(ren_);
+  if (win_) sdl::DestroyWindow(win_);
   tex_ = nullptr;
   ren_ = nullptr;
   win_ = nullptr;
@@ -213,7 +216,7 @@ void Window::destroy() {
     pthread_kill(watcher_.native_handle(), SIGHUP);
     watcher_.join();
   }
-  if (videoup_) SDL_Quit();
+  if (videoup_) sdl::Quit();
   videoup_ = false;
   if (blocked_) pthread_sigmask(SIG_SETMASK, &savedmask_, nullptr);
   blocked_ = false;
@@ -240,12 +243,12 @@ void Window::present(const Frame& frame) {
 void Window::draw() {
   if (ren_ == nullptr) return;
   drawframe(pixels_, frame_, cursoron_);
-  SDL_UpdateTexture(tex_, nullptr, pixels_.data(), kWidth * 4);
-  SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
-  SDL_RenderClear(ren_);
-  SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
+  sdl::UpdateTexture(tex_, nullptr, pixels_.data(), kWidth * 4);
+  sdl::SetRenderDrawColor(ren_, 0, 0, 0, 255);
+  sdl::RenderClear(ren_);
+  sdl::RenderCopy(ren_, tex_, nullptr, nullptr);
   if (!shotpath_.empty()) writeshot();
-  SDL_RenderPresent(ren_);
+  sdl::RenderPresent(ren_);
   dirty_ = false;
   if (presented_) presented_();
 }
@@ -263,11 +266,11 @@ void Window::blinkstep() {
 // (written beside and renamed, so that a reader never sees half of it).
 void Window::writeshot() {
   float sx = 1, sy = 1;
-  SDL_RenderGetScale(ren_, &sx, &sy);
+  sdl::RenderGetScale(ren_, &sx, &sy);
   int w = static_cast<int>(kWidth * sx);
   int h = static_cast<int>(kHeight * sy);
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  if (SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) return;
+  if (sdl::RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) return;
   std::string tmp = shotpath_ + ".part";
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (f == nullptr) return;
@@ -280,7 +283,7 @@ void Window::writeshot() {
 // ---- Input ----
 
 uint16_t Window::modstate() const {
-  auto mod = static_cast<uint16_t>(SDL_GetModState());
+  auto mod = static_cast<uint16_t>(sdl::GetModState());
   if (altgr_ && (mod & KMOD_RALT)) mod |= KMOD_MODE;
   return mod;
 }
@@ -299,7 +302,7 @@ void Window::handle(const SDL_Event& ev, std::vector<Event>& out) {
     bool over = x >= 0 && x < kWidth && y >= 0 && y < kHeight;
     if (over != pointerhidden_) {
       // The system pointer is hidden over the cells: the program draws its own cursor.
-      SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+      sdl::ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
       pointerhidden_ = over;
     }
     if (!mouse_ || !mouseon_ || button < 0) return;
@@ -413,7 +416,7 @@ bool Window::deliver(std::vector<Event>& out) {
 // Takes in every event that has arrived, and draws what they changed.
 void Window::pump() {
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) handle(ev, pending_);
+  while (sdl::PollEvent(&ev)) handle(ev, pending_);
   blinkstep();
   if (dirty_) draw();
 }
@@ -428,7 +431,7 @@ void Window::sleep(uint32_t deadline) {
     timeout = timeout < 0 ? blink : std::min(timeout, blink);
   }
   SDL_Event ev;
-  int got = timeout < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeout);
+  int got = timeout < 0 ? sdl::WaitEvent(&ev) : sdl::WaitEventTimeout(&ev, timeout);
   if (got) handle(ev, pending_);
 }
 
@@ -473,7 +476,7 @@ int Window::exec(const std::string& path, const std::vector<std::string>& argv) 
   // The program started in our place opens its own window where this one stood.
   if (win_ != nullptr) {
     int x = 0, y = 0;
-    SDL_GetWindowPosition(win_, &x, &y);
+    sdl::GetWindowPosition(win_, &x, &y);
     char at[32];
     std::snprintf(at, sizeof at, "%d,%d", x, y);
     setenv("KELVMARK_WINDOW_AT", at, 1);
@@ -510,5 +513,10 @@ bool runonwindow(const std::function<void()>& program, int* code, std::string* e
   }
   return true;
 }
+
+namespace {
+// Linked into a program, the window console tells the start-up that it is there.
+[[maybe_unused]] const bool registered = setwindowrunner(&runonwindow);
+}  // namespace
 
 }  // namespace console::window

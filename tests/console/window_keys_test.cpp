@@ -168,7 +168,7 @@ TEST_P(AltKeypad, GivesTheCharacterWhenAltIsReleased) {
   const uint16_t held = static_cast<uint16_t>(c.mod | KMOD_LALT);
   kt.keydown(SDL_SCANCODE_LALT, SDLK_LALT, held, false, out);
   for (SDL_Scancode d : c.digits) {
-    kt.keydown(d, SDL_GetKeyFromScancode(d), held, false, out);
+    kt.keydown(d, SDL_SCANCODE_TO_KEYCODE(d), held, false, out);
     kt.keyup(d, held, out);
   }
   EXPECT_TRUE(out.empty()) << c.name << ": no key while Alt is held";

@@ -1,0 +1,36 @@
+#include "console/window/sdlapi.h"
+
+#include <dlfcn.h>
+
+namespace console::window::sdl {
+
+#define KV_SDL_DEFINE(name) decltype(&::SDL_##name) name = nullptr;
+KV_SDL_FUNCTIONS(KV_SDL_DEFINE)
+#undef KV_SDL_DEFINE
+
+bool load(std::string* error) {
+  static std::string failure;
+  static bool loaded = [] {
+    // The library of SDL 2's stable interface, as every distribution names it.
+    void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) {
+      const char* why = dlerror();
+      failure = why ? why : "libSDL2-2.0.so.0 fehlt";
+      return false;
+    }
+    bool all = true;
+#define KV_SDL_LOOKUP(name)                                          \
+  name = reinterpret_cast<decltype(name)>(dlsym(lib, "SDL_" #name)); \
+  if (name == nullptr) {                                             \
+    failure = "SDL_" #name " fehlt in libSDL2-2.0.so.0";             \
+    all = false;                                                     \
+  }
+    KV_SDL_FUNCTIONS(KV_SDL_LOOKUP)
+#undef KV_SDL_LOOKUP
+    return all;
+  }();
+  if (!loaded && error) *error = failure;
+  return loaded;
+}
+
+}  // namespace console::window::sdl

@@ -1,0 +1,32 @@
+// SDL2 as the window console uses it, loaded from the system's shared library when a window
+// is asked for. The programs do not depend on SDL2 and the fifty-odd libraries behind it
+// (sound, X11, Wayland, D-Bus) unless they open a window: on the terminal they start as
+// fast and as small as without it. Call the functions as sdl::CreateWindow(...).
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace console::window::sdl {
+
+#define KV_SDL_FUNCTIONS(X)                                                                       \
+  X(CreateRenderer)                                                                               \
+  X(CreateTexture)                                                                                \
+  X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(GetCurrentVideoDriver)  \
+      X(GetDisplayUsableBounds) X(GetError) X(GetKeyFromScancode) X(GetModState)                  \
+          X(GetWindowPosition) X(InitSubSystem) X(PollEvent) X(PushEvent) X(Quit)                 \
+              X(RegisterEvents) X(RenderClear) X(RenderCopy) X(RenderGetScale) X(RenderPresent)   \
+                  X(RenderReadPixels) X(RenderSetIntegerScale) X(RenderSetLogicalSize) X(SetHint) \
+                      X(SetRenderDrawColor) X(SetWindowMinimumSize) X(ShowCursor)                 \
+                          X(StartTextInput) X(UpdateTexture) X(WaitEvent) X(WaitEventTimeout)
+
+#define KV_SDL_DECLARE(name) extern decltype(&::SDL_##name) name;
+KV_SDL_FUNCTIONS(KV_SDL_DECLARE)
+#undef KV_SDL_DECLARE
+
+// Loads the library and all the functions above (once; later calls only report). False,
+// with the reason in `error`, when SDL2 is not installed or lacks one of them.
+bool load(std::string* error);
+
+}  // namespace console::window::sdl
