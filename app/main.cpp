@@ -18,13 +18,14 @@ namespace {
 
 constexpr console::ProgramText kText{
     "kelvmark",
-    "Aufruf: kelvmark [--help | --version]\n"
+    "Aufruf: kelvmark [--help | --version | --window]\n"
     "\n"
     "QZ-KELVMARK 2.0: Haushaltstips zum Nachschlagen, mit Men\u00FCleiste und Hilfefenster\n"
     "im Terminal (mindestens 80 \u00D7 25 Zeichen). Ohne Argumente startet das Programm.\n"
     "\n"
     "  -h, --help      diese Hilfe zeigen\n"
     "  -V, --version   die Version zeigen\n"
+    "      --window    in einem eigenen Fenster statt im Terminal\n"
     "\n"
     "Die Hilfedateien (kelva.hlp \u2026 kelvXZ.hlp, alle.hlp) werden in dieser Reihenfolge\n"
     "gesucht: im Ordner aus KELVMARK_HELPDIR, im aktuellen Ordner, im Ordner des\n"

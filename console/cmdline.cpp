@@ -2,13 +2,25 @@
 
 #include <string>
 
+#include "console/startup.h"
+
 namespace console {
+
+namespace {
+bool known(std::string_view a) {
+  return a == "--help" || a == "-h" || a == "--version" || a == "-V" || a == "--window";
+}
+}  // namespace
 
 int readcmdline(int argc, const char* const* argv, const ProgramText& text, std::FILE* out,
                 std::FILE* err) {
   if (argc <= 1) return kRunProgram;
   const std::string_view arg = argv[1] ? argv[1] : "";
   const std::string name(text.name);
+  if (argc == 2 && arg == "--window") {
+    usewindow();
+    return kRunProgram;
+  }
   if (argc == 2 && (arg == "--help" || arg == "-h")) {
     std::fwrite(text.usage.data(), 1, text.usage.size(), out);
     std::fflush(out);
@@ -24,12 +36,12 @@ int readcmdline(int argc, const char* const* argv, const ProgramText& text, std:
   std::string_view bad = arg;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i] ? argv[i] : "";
-    if (a != "--help" && a != "-h" && a != "--version" && a != "-V") {
+    if (!known(a)) {
       bad = a;
       break;
     }
   }
-  if (bad == "--help" || bad == "-h" || bad == "--version" || bad == "-V") {
+  if (known(bad)) {
     std::fprintf(err, "%s: %.*s geht nur allein, ohne weitere Argumente\n", name.c_str(),
                  static_cast<int>(bad.size()), bad.data());
   } else if (!bad.empty() && bad[0] == '-') {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr console::ProgramText kText{
     "install",
-    "Aufruf: install [--help | --version]\n"
+    "Aufruf: install [--help | --version | --window]\n"
     "\n"
     "Installiert QZ-KELVMARK 2.0: fragt nach Laufwerk und Verzeichnis, kopiert alle Dateien\n"
     "des aktuellen Ordners (der Diskette) dorthin und startet kelvmark dort. Ohne Argumente\n"
@@ -22,7 +22,8 @@ constexpr console::ProgramText kText{
     "wof\u00FCr C: steht.\n"
     "\n"
     "  -h, --help      diese Hilfe zeigen\n"
-    "  -V, --version   die Version zeigen\n",
+    "  -V, --version   die Version zeigen\n"
+    "      --window    in einem eigenen Fenster statt im Terminal\n",
     "install (QZ-KELVMARK) " KV_VERSION};
 
 }  // namespace

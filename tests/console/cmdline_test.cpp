@@ -40,6 +40,17 @@ TEST(CmdLine, NoArgumentsRunTheProgramAndSayNothing) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(CmdLine, WindowAsksForTheWindowAndRunsTheProgram) {
+  unsetenv("KELVMARK_CONSOLE");
+  Result r = runargs({"--window"});
+  EXPECT_EQ(r.code, kRunProgram);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  const char* chosen = std::getenv("KELVMARK_CONSOLE");
+  EXPECT_STREQ(chosen ? chosen : "", "window") << "inherited by the programs it starts";
+  unsetenv("KELVMARK_CONSOLE");
+}
+
 TEST(CmdLine, HelpAndVersionAnswerOnStandardOutput) {
   struct Case {
     const char* arg;
@@ -74,6 +85,8 @@ TEST(CmdLine, EveryOtherArgumentIsRefusedOnStandardError) {
       {{"-V", "--bad"}, "prog: unbekannte Option \u201E--bad\u201C\n"},
       {{"--help", "--version"}, "prog: --help geht nur allein, ohne weitere Argumente\n"},
       {{"-VV"}, "prog: unbekannte Option \u201E-VV\u201C\n"},
+      {{"--window", "--help"}, "prog: --window geht nur allein, ohne weitere Argumente\n"},
+      {{"--window", "x"}, "prog: unerwartetes Argument \u201Ex\u201C (das Programm nimmt keine)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
