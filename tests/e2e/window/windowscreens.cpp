@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -52,10 +53,11 @@ Step key(std::string xdo, uint16_t code) {
 
 struct Scenario {
   const char* name;
-  bool installer;           // install instead of kelvmark
-  std::vector<Step> steps;  // what the user does
-  bool mouse = false;       // with the mouse (else KELVMARK_MOUSE=0)
-  int endsignal = 0;        // how it ends: 0 the window closed, else this signal
+  bool installer;             // install instead of kelvmark
+  std::vector<Step> steps;    // what the user does
+  bool mouse = false;         // with the mouse (else KELVMARK_MOUSE=0)
+  int endsignal = 0;          // how it ends: 0 the window closed, else this signal
+  bool thenkelvmark = false;  // the installer ends by starting kelvmark: its window is seen
 };
 
 const Scenario kScenarios[] = {
@@ -78,6 +80,15 @@ const Scenario kScenarios[] = {
     {"Installer: Alt+132 auf dem Ziffernblock",
      true,
      {Step{Step::Key, "keydown Alt_L key KP_1 key KP_3 key KP_2 keyup Alt_L", 0x0084}}},
+    // Drive, folder and the question answered with Enter: the files are copied and the
+    // kelvmark installed with them starts in its own window, the installer's gone.
+    {"Installer startet kelvmark im eigenen Fenster",
+     true,
+     {key("Return", console::key::Enter), key("Return", console::key::Enter),
+      key("Return", console::key::Enter)},
+     false,
+     0,
+     true},
 };
 
 std::string g_work;
@@ -145,14 +156,28 @@ std::vector<Pixels> expected(const Scenario& sc) {
       vc.move(st.row, st.col).press(st.row, st.col).release(st.row, st.col);
     }
   }
-  if (sc.installer) {
+  console::Page page{};
+  console::Frame shown{};
+  auto take = [&](const console::VirtualConsole& v) {
+    page = *v.lastframe().cells;
+    shown = v.lastframe();
+    shown.cells = &page;
+  };
+  if (sc.thenkelvmark) {
+    console::VirtualConsole started;
+    started.setmouse(sc.mouse);
+    console::run(started, app::kelvmarkmain);
+    take(started);
+  } else if (sc.installer) {
     console::run(vc, install::installmain);
+    take(vc);
   } else {
     console::run(vc, app::kelvmarkmain);
+    take(vc);
   }
   std::vector<Pixels> out(2);
-  console::window::drawframe(out[0], vc.lastframe(), true);
-  console::window::drawframe(out[1], vc.lastframe(), false);
+  console::window::drawframe(out[0], shown, true);
+  console::window::drawframe(out[1], shown, false);
   return out;
 }
 
@@ -266,6 +291,8 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
     std::printf("   %d x %d, jedes Pixel wie erwartet\n", w, h);
   }
 
+  // The window shown now (kelvmark's, after the installer).
+  id = shout("xdotool search --name '^QZ-KELVMARK 2.0$' | head -n 1");
   // Closing the window ends the program with exit code 0; a signal ends it by that signal.
   if (sc.endsignal != 0) {
     kill(pid, sc.endsignal);
@@ -309,6 +336,9 @@ int main(int argc, char** argv) {
   mkdir(floppy.c_str(), 0755);
   mkdir(home.c_str(), 0755);
   std::ofstream(floppy + "/kelva.hlp") << "Tipps\r\n";
+  // The program the installer copies and starts (built with the window console).
+  std::filesystem::copy_file(kelvmark, floppy + "/kelvmark",
+                             std::filesystem::copy_options::overwrite_existing);
   setenv("HOME", home.c_str(), 1);
 
   int failed = 0;
