@@ -305,11 +305,13 @@ void Window::handle(const SDL_Event& ev, std::vector<Event>& out) {
       sdl::ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
       pointerhidden_ = over;
     }
+    mousecol_ = floordiv(x, kGlyphWidth) + 1;
+    mouserow_ = floordiv(y, kGlyphHeight) + 1;
     if (!mouse_ || !mouseon_ || button < 0) return;
     Event e;
     e.kind = kind;
-    e.col = floordiv(x, kGlyphWidth) + 1;
-    e.row = floordiv(y, kGlyphHeight) + 1;
+    e.col = mousecol_;
+    e.row = mouserow_;
     e.button = static_cast<uint8_t>(button);
     // Motion inside one cell says nothing new.
     if (kind == Event::MouseMove && !out.empty() && out.back().kind == Event::MouseMove) {
@@ -374,10 +376,22 @@ void Window::handle(const SDL_Event& ev, std::vector<Event>& out) {
     case SDL_MOUSEBUTTONUP:
       mouseevent(Event::MouseRelease, ev.button.x, ev.button.y, buttonof(ev.button.button));
       break;
-    case SDL_MOUSEWHEEL:
-      // The wheel: one step up or down is what a terminal reports as SGR buttons 64 and
-      // 65. The console has no event for it yet; it goes here once it has.
+    case SDL_MOUSEWHEEL: {
+      // One event a notch, up or down, where the mouse stands: what a terminal reports as
+      // the SGR buttons 64 and 65.
+      int notches = ev.wheel.y;
+      if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (!mouse_ || !mouseon_) break;
+      for (int i = 0; i < std::min(std::abs(notches), 8); ++i) {
+        Event e;
+        e.kind = Event::MouseWheel;
+        e.button = notches > 0 ? 0 : 1;
+        e.row = mouserow_;
+        e.col = mousecol_;
+        out.push_back(e);
+      }
       break;
+    }
     default:
       break;
   }

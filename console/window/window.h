@@ -79,6 +79,8 @@ class Window : public Platform {
   bool mouse_ = true;
   bool mouseon_ = false;
   bool pointerhidden_ = false;
+  int mouserow_ = 1;  // the cell under the pointer, as last reported
+  int mousecol_ = 1;
   std::string shotpath_;
 
   KeyTranslator keys_;

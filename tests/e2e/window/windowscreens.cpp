@@ -4,7 +4,8 @@
 // shows after the same keys. Then closes the window as a user does and expects the program
 // to end as its own end item ends it.
 //
-//   windowscreens KELVMARK INSTALL TIPS WORK
+//   windowscreens KELVMARK INSTALL TIPS DISK WORK   (TIPS: the test fixtures, DISK: the
+//                                                    release folder with the bundled tips)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -40,7 +41,7 @@ using namespace std::chrono_literals;
 
 // One thing the user does, for xdotool and for the virtual console.
 struct Step {
-  enum Kind { Key, Move, Click } kind;
+  enum Kind { Key, Move, Click, WheelDown } kind;
   std::string xdo;    // Key: the xdotool command
   uint16_t code = 0;  // Key: the PC key code it gives
   int row = 0;        // Move, Click: the cell
@@ -58,6 +59,7 @@ struct Scenario {
   bool mouse = false;         // with the mouse (else KELVMARK_MOUSE=0)
   int endsignal = 0;          // how it ends: 0 the window closed, else this signal
   bool thenkelvmark = false;  // the installer ends by starting kelvmark: its window is seen
+  bool realtips = false;      // on the bundled tips (else on the test fixtures)
 };
 
 const Scenario kScenarios[] = {
@@ -75,6 +77,15 @@ const Scenario kScenarios[] = {
      SIGTERM},
     {"Mauszeiger als umgekehrte Zelle", false, {Step{Step::Move, "", 0, 12, 40}}, true},
     {"Klick auf TIPS A-M", false, {Step{Step::Click, "", 0, 2, 16}}, true},
+    // The table of contents of all tips is longer than the viewer: two notches scroll it.
+    {"Rad im Gesamt-Verzeichnis",
+     false,
+     {key("g", console::charkey('g')), key("a", console::charkey('a')),
+      Step{Step::WheelDown, "", 0, 12, 40}, Step{Step::WheelDown, "", 0, 12, 40}},
+     true,
+     0,
+     false,
+     true},
     {"Installer", true, {}},
     // Alt held while 1, 3, 2 are typed on the keypad gives \x84 (ae) when Alt goes up.
     {"Installer: Alt+132 auf dem Ziffernblock",
@@ -152,6 +163,10 @@ std::vector<Pixels> expected(const Scenario& sc) {
       vc.key(st.code);
     } else if (st.kind == Step::Move) {
       vc.move(st.row, st.col);
+    } else if (st.kind == Step::WheelDown) {
+      // As a terminal reports a notch down: SGR button 65.
+      vc.move(st.row, st.col)
+          .bytes("\x1b[<65;" + std::to_string(st.col) + ";" + std::to_string(st.row) + "M");
     } else {
       vc.move(st.row, st.col).press(st.row, st.col).release(st.row, st.col);
     }
@@ -265,7 +280,9 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
         int x = wx + ((st.col - 1) * 8 + 4) * scale;
         int y = wy + ((st.row - 1) * 16 + 8) * scale;
         sh("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
-           (st.kind == Step::Click ? " click 1" : ""));
+           (st.kind == Step::Click       ? " click 1"
+            : st.kind == Step::WheelDown ? " click 5"
+                                         : ""));
       }
       std::this_thread::sleep_for(150ms);
     }
@@ -321,14 +338,15 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "Aufruf: windowscreens KELVMARK INSTALL TIPS WORK\n");
+  if (argc != 6) {
+    std::fprintf(stderr, "Aufruf: windowscreens KELVMARK INSTALL TIPS DISK WORK\n");
     return 2;
   }
   const std::string kelvmark = argv[1];
   const std::string install = argv[2];
   const std::string tips = argv[3];
-  g_work = argv[4];
+  const std::string disk = argv[4];
+  g_work = argv[5];
 
   // The installer's floppy: the folder it starts in, with one help file; C: is a fresh home.
   const std::string floppy = g_work + "/floppy";
@@ -344,7 +362,7 @@ int main(int argc, char** argv) {
   int failed = 0;
   for (const Scenario& sc : kScenarios) {
     // The virtual console reads the same help files from the same folder.
-    const std::string& folder = sc.installer ? floppy : tips;
+    const std::string& folder = sc.installer ? floppy : sc.realtips ? disk : tips;
     if (chdir(folder.c_str()) != 0) return 2;
     if (!runscenario(sc, sc.installer ? install : kelvmark, folder)) ++failed;
   }
