@@ -184,6 +184,36 @@ TEST(Console, ShiftstateGivesTheFlagsOfTheKeyJustRemoved) {
   });
 }
 
+// A platform that knows the keyboard's shift flags (as the window does) gives them at the
+// moment a key is read; one that does not (terminal, virtual console) gives the flags that
+// came with the key.
+TEST(Console, ShiftFlagsAreTheLiveOnesWhereThePlatformKnowsThem) {
+  struct LiveShift : VirtualConsole {
+    uint8_t now = 0;
+    bool liveshift(uint8_t* flags) override {
+      *flags = now;
+      return true;
+    }
+  };
+  LiveShift live;
+  runon(live, [&] {
+    keyappend(key::Enter, shiftflag::Ctrl);
+    keyappend(key::Esc, shiftflag::Ctrl);
+    live.now = 0x22;  // left Shift held, Num Lock on
+    EXPECT_EQ(keyremove(), key::Enter);
+    EXPECT_EQ(shiftstate(), 0x22);
+    live.now = 0x00;
+    EXPECT_EQ(keyremove(), key::Esc);
+    EXPECT_EQ(shiftstate(), 0x00);
+  });
+  VirtualConsole vc;
+  runon(vc, [] {
+    keyappend(key::Enter, shiftflag::Ctrl);
+    keyremove();
+    EXPECT_EQ(shiftstate(), shiftflag::Ctrl);
+  });
+}
+
 TEST(Console, ScriptFeedsWaitsAndEndsTheRunCleanly) {
   VirtualConsole vc;
   std::vector<uint16_t> seen;
