@@ -265,12 +265,15 @@ void Window::blinkstep() {
 // The picture as the window shows it: the cells at their scale, as a binary PPM file
 // (written beside and renamed, so that a reader never sees half of it).
 void Window::writeshot() {
-  float sx = 1, sy = 1;
-  sdl::RenderGetScale(ren_, &sx, &sy);
-  int w = static_cast<int>(kWidth * sx);
-  int h = static_cast<int>(kHeight * sy);
+  // The whole window, borders and all: the scaling is set aside while it is read back.
+  int w = 0, h = 0;
+  if (sdl::GetRendererOutputSize(ren_, &w, &h) != 0 || w <= 0 || h <= 0) return;
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  if (sdl::RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) return;
+  sdl::RenderSetLogicalSize(ren_, 0, 0);
+  int read = sdl::RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3);
+  sdl::RenderSetLogicalSize(ren_, kWidth, kHeight);
+  sdl::RenderSetIntegerScale(ren_, SDL_TRUE);
+  if (read != 0) return;
   std::string tmp = shotpath_ + ".part";
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (f == nullptr) return;

@@ -41,11 +41,11 @@ using namespace std::chrono_literals;
 
 // One thing the user does, for xdotool and for the virtual console.
 struct Step {
-  enum Kind { Key, Move, Click, WheelDown } kind;
+  enum Kind { Key, Move, Click, WheelDown, Resize } kind;
   std::string xdo;    // Key: the xdotool command
   uint16_t code = 0;  // Key: the PC key code it gives
-  int row = 0;        // Move, Click: the cell
-  int col = 0;
+  int row = 0;        // Move, Click: the cell; Resize: the window's height in pixels
+  int col = 0;        // Resize: its width
 };
 
 Step key(std::string xdo, uint16_t code) {
@@ -60,6 +60,7 @@ struct Scenario {
   int endsignal = 0;          // how it ends: 0 the window closed, else this signal
   bool thenkelvmark = false;  // the installer ends by starting kelvmark: its window is seen
   bool realtips = false;      // on the bundled tips (else on the test fixtures)
+  int scale = 2;              // the whole factor the cells must be shown at
 };
 
 const Scenario kScenarios[] = {
@@ -86,6 +87,28 @@ const Scenario kScenarios[] = {
      0,
      false,
      true},
+    // Resized, the window shows the cells at the largest whole factor that fits, with black
+    // borders around them: 1500 x 900 keeps factor 2, 1200 x 700 gives 1, 2000 x 1200 gives 3
+    // (the screen is 1600 x 1000: the window may be larger than it).
+    {"Fenster 1500 x 900: Faktor 2",
+     false,
+     {key("t", console::charkey('t')), Step{Step::Resize, "", 0, 900, 1500}}},
+    {"Fenster 1200 x 700: Faktor 1",
+     false,
+     {key("t", console::charkey('t')), Step{Step::Resize, "", 0, 700, 1200}},
+     false,
+     0,
+     false,
+     false,
+     1},
+    {"Fenster 2000 x 1200: Faktor 3",
+     false,
+     {Step{Step::Resize, "", 0, 1200, 2000}},
+     false,
+     0,
+     false,
+     false,
+     3},
     {"Installer", true, {}},
     // Alt held while 1, 3, 2 are typed on the keypad gives \x84 (ae) when Alt goes up.
     {"Installer: Alt+132 auf dem Ziffernblock",
@@ -122,26 +145,33 @@ bool readshot(int* w, int* h, std::vector<uint8_t>* rgb) {
   return f.gcount() == static_cast<std::streamsize>(rgb->size());
 }
 
-// Compares the shot with the expected picture at the shot's whole-number scale. Empty when
-// every pixel matches, else where the first difference lies.
-std::string compare(int w, int h, const std::vector<uint8_t>& rgb, const Pixels& expect) {
-  if (w % kWidth != 0 || h % kHeight != 0 || w / kWidth != h / kHeight) {
-    return "Bildgr\xC3\xB6\xC3\x9F"
-           "e " +
-           std::to_string(w) + " x " + std::to_string(h) +
-           " ist kein ganzes Vielfaches von 640 x 400";
+// Compares the shot of the whole window with the expected picture: the cells at the whole
+// factor `s`, in the middle, and black borders around them. Empty when every pixel matches,
+// else where the first difference lies.
+std::string compare(int w, int h, const std::vector<uint8_t>& rgb, const Pixels& expect, int s) {
+  if (w < kWidth * s || h < kHeight * s || (w >= kWidth * (s + 1) && h >= kHeight * (s + 1))) {
+    return "Fenster " + std::to_string(w) + " x " + std::to_string(h) + " passt nicht zu Faktor " +
+           std::to_string(s);
   }
-  const int s = w / kWidth;
+  const int ox = (w - kWidth * s) / 2;
+  const int oy = (h - kHeight * s) / 2;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
       uint32_t got = 0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-      uint32_t want = expect[static_cast<size_t>(y / s) * kWidth + x / s];
+      int cx = x - ox, cy = y - oy;
+      bool cell = cx >= 0 && cy >= 0 && cx < kWidth * s && cy < kHeight * s;
+      uint32_t want = cell ? expect[static_cast<size_t>(cy / s) * kWidth + cx / s] : 0xFF000000u;
       if (got != want) {
         char buf[160];
-        std::snprintf(buf, sizeof buf,
-                      "Zeile %d, Spalte %d (Pixel %d,%d bei Faktor %d): %06X statt %06X",
-                      y / s / 16 + 1, x / s / 8 + 1, x, y, s, got & 0xFFFFFF, want & 0xFFFFFF);
+        if (cell) {
+          std::snprintf(buf, sizeof buf,
+                        "Zeile %d, Spalte %d (Pixel %d,%d bei Faktor %d): %06X statt %06X",
+                        cy / s / 16 + 1, cx / s / 8 + 1, x, y, s, got & 0xFFFFFF, want & 0xFFFFFF);
+        } else {
+          std::snprintf(buf, sizeof buf, "Rand bei Pixel %d,%d: %06X statt schwarz", x, y,
+                        got & 0xFFFFFF);
+        }
         return buf;
       }
     }
@@ -163,6 +193,8 @@ std::vector<Pixels> expected(const Scenario& sc) {
       vc.key(st.code);
     } else if (st.kind == Step::Move) {
       vc.move(st.row, st.col);
+    } else if (st.kind == Step::Resize) {
+      continue;  // the cells stay as they are
     } else if (st.kind == Step::WheelDown) {
       // As a terminal reports a notch down: SGR button 65.
       vc.move(st.row, st.col)
@@ -276,6 +308,9 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
     for (const Step& st : sc.steps) {
       if (st.kind == Step::Key) {
         sh("xdotool " + st.xdo);
+      } else if (st.kind == Step::Resize) {
+        sh("xdotool windowsize --sync " + id + " " + std::to_string(st.col) + " " +
+           std::to_string(st.row));
       } else {
         int x = wx + ((st.col - 1) * 8 + 4) * scale;
         int y = wy + ((st.row - 1) * 16 + 8) * scale;
@@ -294,7 +329,7 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
       [&] {
         if (!readshot(&w, &h, &rgb)) return false;
         for (const Pixels& p : want) {
-          diff = compare(w, h, rgb, p);
+          diff = compare(w, h, rgb, p, sc.scale);
           if (diff.empty()) return true;
         }
         return false;
@@ -305,7 +340,7 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
                 diff.c_str());
     ok = false;
   } else {
-    std::printf("   %d x %d, jedes Pixel wie erwartet\n", w, h);
+    std::printf("   Fenster %d x %d, Faktor %d: jedes Pixel wie erwartet\n", w, h, sc.scale);
   }
 
   // The window shown now (kelvmark's, after the installer).
