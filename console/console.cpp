@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/keymap.h"
-#include "console/termsignals.h"
+#include "console/terminal/termsignals.h"
 
 namespace console {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace console {
 

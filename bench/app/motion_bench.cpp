@@ -13,9 +13,9 @@
 
 #include "app/kelvmark.h"
 #include "console/console.h"
-#include "console/framewriter.h"
-#include "console/keydecoder.h"
 #include "console/platform.h"
+#include "console/terminal/framewriter.h"
+#include "console/terminal/keydecoder.h"
 
 namespace {
 

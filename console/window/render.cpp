@@ -1,6 +1,6 @@
 #include "console/window/render.h"
 
-#include "console/colormode.h"
+#include "console/terminal/colormode.h"
 
 namespace console::window {
 

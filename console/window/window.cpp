@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/colormode.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/startup.h"
+#include "console/terminal/colormode.h"
 #include "console/window/sdlapi.h"
 
 namespace console::window {

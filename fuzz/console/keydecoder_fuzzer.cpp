@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/keydecoder.h"
+#include "console/terminal/keydecoder.h"
 
 // The first byte chooses where the input is cut into two reads; the rest is the input.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/keymap.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "screen/textout.h"
 #include "ui/menubar.h"
 #include "ui/menudef.h"

@@ -9,7 +9,7 @@
 #include "app/tipmenu.h"
 #include "console/cells.h"
 #include "console/console.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "tests/screenpicture.h"
 #include "ui/menubar.h"
 

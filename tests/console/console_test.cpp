@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keymap.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 
 namespace console {
 namespace {

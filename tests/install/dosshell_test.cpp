@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "install/drives.h"
 #include "tempdrives.h"
 

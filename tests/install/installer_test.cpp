@@ -17,7 +17,7 @@
 
 #include "console/console.h"
 #include "console/keymap.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "install/dosshell.h"
 #include "install/filecopy.h"
 #include "tempdrives.h"

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/keymap.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "screen/textout.h"
 
 namespace screen {

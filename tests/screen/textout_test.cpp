@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "screen/sysquery.h"
 #include "tests/screenpicture.h"
 

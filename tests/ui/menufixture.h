@@ -8,7 +8,7 @@
 
 #include "console/cells.h"
 #include "console/console.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "screen/textout.h"
 #include "tests/mainmenudef.h"
 #include "ui/menubar.h"

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/keymap.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/textout.h"

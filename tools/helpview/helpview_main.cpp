@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/tipmenu.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "help/helpfile.h"
 #include "help/helpview.h"
 #include "screen/textout.h"

@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/keymap.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "bench/help/largestfile.h"
 #include "console/console.h"
 #include "console/keymap.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "help/helpfile.h"
 #include "help/helpview.h"
 #include "screen/textout.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/textout.h"

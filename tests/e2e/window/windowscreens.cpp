@@ -28,7 +28,7 @@
 #include "app/kelvmark.h"
 #include "console/console.h"
 #include "console/keymap.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "console/window/render.h"
 #include "install/installer.h"
 

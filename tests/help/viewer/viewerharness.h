@@ -18,7 +18,7 @@
 #include "console/cells.h"
 #include "console/console.h"
 #include "console/keymap.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "help/helpview.h"
 #include "screen/textout.h"
 #include "tests/screenpicture.h"

@@ -1,4 +1,4 @@
-#include "console/termkeys.h"
+#include "console/terminal/termkeys.h"
 
 #include "console/keymap.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "console/framewriter.h"
-#include "console/keydecoder.h"
+#include "console/terminal/framewriter.h"
+#include "console/terminal/keydecoder.h"
 
 namespace {
 

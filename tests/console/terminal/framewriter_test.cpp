@@ -1,4 +1,4 @@
-#include "console/framewriter.h"
+#include "console/terminal/framewriter.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 namespace {
 

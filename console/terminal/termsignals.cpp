@@ -1,4 +1,4 @@
-#include "console/termsignals.h"
+#include "console/terminal/termsignals.h"
 
 #include <fcntl.h>
 #include <signal.h>

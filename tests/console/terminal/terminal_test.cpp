@@ -1,6 +1,6 @@
 // The terminal platform on a pseudo-terminal, in forked children: the modes at the start
 // and their way back at every kind of end, keys and mouse reports through the real tty.
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "console/keydecoder.h"
+#include "console/terminal/keydecoder.h"
 
 #include <cstdlib>
 
 #include "console/cp437.h"
 #include "console/keymap.h"
-#include "console/termkeys.h"
+#include "console/terminal/termkeys.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/termsignals.h"
+#include "console/terminal/termsignals.h"
 
 namespace console {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "console/colormode.h"
-#include "console/framewriter.h"
-#include "console/keydecoder.h"
 #include "console/platform.h"
+#include "console/terminal/colormode.h"
+#include "console/terminal/framewriter.h"
+#include "console/terminal/keydecoder.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-#include "console/colormode.h"
+#include "console/terminal/colormode.h"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@
 
 #include "app/kelvmark.h"
 #include "console/console.h"
-#include "console/terminal.h"
+#include "console/terminal/terminal.h"
 #include "console/window/sdlapi.h"
 #include "console/window/window.h"
 

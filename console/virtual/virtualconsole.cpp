@@ -1,10 +1,10 @@
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 
 #include <new>
 #include <utility>
 
-#include "console/keydecoder.h"
 #include "console/keymap.h"
+#include "console/terminal/keydecoder.h"
 
 namespace console {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "console/cells.h"
-#include "console/colormode.h"
+#include "console/terminal/colormode.h"
 
 namespace console {
 
