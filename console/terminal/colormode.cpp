@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/display.h"
+
 namespace console {
 
 namespace {
@@ -28,14 +30,6 @@ int ansicolor(int pc) {
   return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
 }
 
-// The VGA text palette.
-constexpr Rgb kVga[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 int fgof(uint8_t a) {
   return a & 0x0F;
 }
@@ -58,13 +52,14 @@ void ansibg(std::string& out, int c) {
 }
 
 void rgb(std::string& out, int base, int c) {
+  Rgb color = vgacolor(c);
   appendnum(out, base);
   out += ";2;";
-  appendnum(out, kVga[c].r);
+  appendnum(out, color.r);
   out += ';';
-  appendnum(out, kVga[c].g);
+  appendnum(out, color.g);
   out += ';';
-  appendnum(out, kVga[c].b);
+  appendnum(out, color.b);
 }
 
 // Monochrome display rendition of an attribute: bold, underline, reverse.
@@ -88,10 +83,6 @@ EnvLookup processenv() {
   return [](const char* name) -> const char* { return std::getenv(name); };
 }
 
-Rgb vgacolor(int index) {
-  return kVga[index & 15];
-}
-
 ColorMode colormode(const EnvLookup& env) {
   const char* choice = env("KELVMARK_COLORS");
   if (equals(choice, "ansi")) return ColorMode::Ansi16;
@@ -110,11 +101,8 @@ bool fullscreenterminal(const EnvLookup& env) {
 }
 
 int displayclass(const EnvLookup& env) {
-  const char* choice = env("KELVMARK_DISPLAY");
-  static constexpr const char* kNames[] = {"none", "mono", "cga", "ega", "vga"};
-  for (int i = 0; i < 5; ++i) {
-    if (equals(choice, kNames[i])) return i;
-  }
+  int named = displaynamed(env("KELVMARK_DISPLAY"));
+  if (named >= 0) return named;
   return colormode(env) == ColorMode::Mono ? 1 : 4;
 }
 

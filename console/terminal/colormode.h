@@ -30,13 +30,6 @@ bool fullscreenterminal(const EnvLookup& env);
 // 1 (monochrome) in Mono mode and 4 (VGA) with colours.
 int displayclass(const EnvLookup& env);
 
-// The VGA text palette: the colour of index 0-15 (the attribute's nibbles, with bit 7 as the
-// bright half of the background), as 24-bit terminals and the window console show it.
-struct Rgb {
-  uint8_t r, g, b;
-};
-Rgb vgacolor(int index);
-
 // Appends the SGR sequence that switches from attribute `from` to `to`. `known` false means
 // the terminal's current rendition is unknown: the sequence then sets everything. Nothing
 // is appended when nothing visible changes.

@@ -1,6 +1,8 @@
 #include "console/window/render.h"
 
-#include "console/terminal/colormode.h"
+#include <cstddef>
+
+#include "console/display.h"
 
 namespace console::window {
 

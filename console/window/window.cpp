@@ -11,8 +11,8 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/display.h"
 #include "console/startup.h"
-#include "console/terminal/colormode.h"
 #include "console/window/sdlapi.h"
 
 namespace console::window {
@@ -99,7 +99,8 @@ sigset_t endsignals() {
 
 Window::Window() {
   // The window shows the VGA; KELVMARK_DISPLAY may still name another display class.
-  display_ = std::getenv("KELVMARK_DISPLAY") ? displayclass(processenv()) : 4;
+  int named = displaynamed(std::getenv("KELVMARK_DISPLAY"));
+  display_ = named >= 0 ? named : 4;
   const char* m = std::getenv("KELVMARK_MOUSE");
   mouse_ = !(m != nullptr && std::strcmp(m, "0") == 0);
   if (const char* shot = std::getenv("KELVMARK_WINDOW_SHOT")) shotpath_ = shot;

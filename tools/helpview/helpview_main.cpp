@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/tipmenu.h"
-#include "console/terminal/terminal.h"
+#include "console/startup.h"
 #include "help/helpfile.h"
 #include "help/helpview.h"
 #include "screen/textout.h"
@@ -109,7 +109,7 @@ int helpviewmain(int argc, char** argv) {
       if (checked->readentry(0, &contents)) startname = contents.name;
     }
   }
-  return console::runonterminal(program);
+  return console::runconsole(program);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/keymap.h"
-#include "console/terminal/terminal.h"
+#include "console/startup.h"
 
 namespace {
 
@@ -357,5 +357,5 @@ int main(int argc, char** argv) {
       code != console::kRunProgram) {
     return code;
   }
-  return console::runonterminal(program);
+  return console::runconsole(program);
 }
