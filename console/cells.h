@@ -10,7 +10,8 @@ inline constexpr int kRows = 25;
 inline constexpr int kCols = 80;
 inline constexpr int kCells = kRows * kCols;
 
-// Attribute: bits 0-3 foreground, bits 4-6 background, bit 7 bright background (never blink).
+// Attribute: bits 0-3 foreground, bits 4-6 background, bit 7 bright background (or, with
+// the display switched to blinking, a blinking character).
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
@@ -32,6 +33,7 @@ struct Frame {
   uint8_t mouseand = 0xFF;  // cell attribute AND this, then XOR mousexor
   uint8_t mousexor = 0xF7;
   uint8_t mousechar = 0;  // 0 keeps the cell's character, otherwise shown instead of it
+  bool blink = false;     // attribute bit 7 makes the character blink, not the background bright
 };
 
 }  // namespace console

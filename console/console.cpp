@@ -31,6 +31,7 @@ struct State {
   int row = 1;
   int col = 1;
   bool cursorvisible = true;
+  bool blink = false;
   uint8_t attr = 0x07;
 
   // Keyboard queue: a ring of kQueueSize keys.
@@ -148,6 +149,7 @@ Frame frame() {
   f.mouseand = s.mouseand;
   f.mousexor = s.mousexor;
   f.mousechar = s.mousechar;
+  f.blink = s.blink;
   return f;
 }
 
@@ -268,6 +270,13 @@ void newline() {
 
 void cursor(int visible) {
   st().cursorvisible = visible != 0;
+}
+
+void setblink(bool on) {
+  st().blink = on;
+}
+bool blinking() {
+  return st().blink;
 }
 
 // ---- Timer and waiting ----

@@ -51,6 +51,12 @@ void print(std::string_view text);  // code page 437 bytes
 void newline();
 void cursor(int visible);
 
+// The display's intensity-or-blink switch. Off, as the programs set it, attribute bit 7 is a
+// bright background (16 background colours); on, bit 7 makes the cell's character blink and
+// the background takes bits 4-6 alone.
+void setblink(bool on);
+bool blinking();
+
 // ---- Timer and waiting ------------------------------------------------------------------------
 
 uint32_t ticks();

@@ -39,7 +39,8 @@ void scrinit(bool withmouse) {
   st().monochrome = false;  // found again by vidinfo; a new program starts unknown
   vidinfo();
   if (withmouse) mousesetup();
-  // Attribute bit 7 is a bright background on every display of this port.
+  // Attribute bit 7 is a bright background, never a blinking character.
+  console::setblink(false);
 }
 
 bool mousebuild() {

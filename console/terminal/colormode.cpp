@@ -106,36 +106,56 @@ int displayclass(const EnvLookup& env) {
   return colormode(env) == ColorMode::Mono ? 1 : 4;
 }
 
-void appendsgr(std::string& out, ColorMode mode, uint8_t to, uint8_t from, bool known) {
+void appendsgr(std::string& out, ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink) {
+  // Where the display blinks, bit 7 is the character's blink (SGR 5) and no colour.
+  const bool blinkto = blink && (to & 0x80) != 0;
+  const bool blinkfrom = blink && (from & 0x80) != 0;
+  if (blink) {
+    to &= 0x7F;
+    from &= 0x7F;
+  }
   if (mode == ColorMode::Mono) {
     Mono m = monoof(to);
-    if (known && m == monoof(from)) return;
+    if (known && m == monoof(from) && blinkto == blinkfrom) return;
     out += "\x1b[0";
     if (m.bold) out += ";1";
     if (m.underline) out += ";4";
+    if (blinkto) out += ";5";
     if (m.reverse) out += ";7";
     out += 'm';
     return;
   }
   bool fgchange = !known || fgof(to) != fgof(from);
   bool bgchange = !known || bgof(to) != bgof(from);
-  if (!fgchange && !bgchange) return;
+  bool blinkchange = known ? blinkto != blinkfrom : blinkto;
+  if (!fgchange && !bgchange && !blinkchange) return;
   out += "\x1b[";
-  if (!known) out += "0;";
+  const char* sep = "";
+  if (!known) {
+    out += '0';
+    sep = ";";
+  }
   if (fgchange) {
+    out += sep;
     if (mode == ColorMode::Vga24) {
       rgb(out, 38, fgof(to));
     } else {
       ansifg(out, fgof(to));
     }
-    if (bgchange) out += ';';
+    sep = ";";
   }
   if (bgchange) {
+    out += sep;
     if (mode == ColorMode::Vga24) {
       rgb(out, 48, bgof(to));
     } else {
       ansibg(out, bgof(to));
     }
+    sep = ";";
+  }
+  if (blinkchange) {
+    out += sep;
+    out += blinkto ? "5" : "25";
   }
   out += 'm';
 }

@@ -32,7 +32,9 @@ int displayclass(const EnvLookup& env);
 
 // Appends the SGR sequence that switches from attribute `from` to `to`. `known` false means
 // the terminal's current rendition is unknown: the sequence then sets everything. Nothing
-// is appended when nothing visible changes.
-void appendsgr(std::string& out, ColorMode mode, uint8_t to, uint8_t from, bool known);
+// is appended when nothing visible changes. With `blink` (the display switched to blinking)
+// attribute bit 7 makes the character blink (SGR 5) instead of the background bright.
+void appendsgr(std::string& out, ColorMode mode, uint8_t to, uint8_t from, bool known,
+               bool blink = false);
 
 }  // namespace console

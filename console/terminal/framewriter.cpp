@@ -34,7 +34,7 @@ uint8_t FrameWriter::renditionfor(const Cell& c, uint8_t current) const {
 
 size_t FrameWriter::sgrcost(uint8_t to, uint8_t from) {
   scratch_.clear();
-  appendsgr(scratch_, mode_, to, from, true);
+  appendsgr(scratch_, mode_, to, from, true, blink_);
   return scratch_.size();
 }
 
@@ -63,7 +63,7 @@ void FrameWriter::put(int i, const Cell& c, std::string& out, bool& attrknown, b
   const uint8_t use = attrknown && !exact ? renditionfor(c, attr_) : c.attr;
   sent_[i] = use;
   if (!attrknown || use != attr_) {
-    appendsgr(out, mode_, use, attr_, attrknown);
+    appendsgr(out, mode_, use, attr_, attrknown, blink_);
     attr_ = use;
     attrknown = true;
   }
@@ -100,6 +100,11 @@ void FrameWriter::render(const Frame& frame, std::string& out) {
     if (frame.mousechar != 0) c.ch = frame.mousechar;
   }
 
+  if (frame.blink != blink_) {
+    // Bit 7 means something else now: every cell is sent again.
+    blink_ = frame.blink;
+    known_ = false;
+  }
   bool attrknown = known_;
   if (!known_) {
     // Cells outside the page are cleared once; the page itself is sent cell by cell.

@@ -48,6 +48,7 @@ class FrameWriter {
   int row_ = 0;                         // where the terminal cursor is; 0: unknown
   int col_ = 0;
   bool cursorshown_ = false;
+  bool blink_ = false;   // attribute bit 7 blinks (else a bright background)
   std::string scratch_;  // SGR sequences measured, not sent
 };
 

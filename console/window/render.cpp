@@ -11,11 +11,13 @@ uint32_t pixelcolor(int index) {
   return 0xFF000000u | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
-void drawcell(Pixels& px, int row, int col, uint8_t ch, uint8_t attr) {
+void drawcell(Pixels& px, int row, int col, uint8_t ch, uint8_t attr, bool blink, bool charon) {
   px.resize(static_cast<size_t>(kWidth) * kHeight);
-  const uint32_t fg = pixelcolor(attr & 0x0F);
-  // Background 0-7 from bits 4-6; bit 7 gives the bright half (never blinking).
-  const uint32_t bg = pixelcolor(((attr >> 4) & 7) | ((attr & 0x80) ? 8 : 0));
+  // Background 0-7 from bits 4-6; bit 7 gives the bright half, or where the display blinks
+  // the character's blink.
+  const bool bit7 = (attr & 0x80) != 0;
+  const uint32_t bg = pixelcolor(((attr >> 4) & 7) | (bit7 && !blink ? 8 : 0));
+  const uint32_t fg = bit7 && blink && !charon ? bg : pixelcolor(attr & 0x0F);
   uint32_t* p = px.data() + static_cast<size_t>(row - 1) * kGlyphHeight * kWidth +
                 static_cast<size_t>(col - 1) * kGlyphWidth;
   for (int y = 0; y < kGlyphHeight; ++y, p += kWidth) {
@@ -24,13 +26,26 @@ void drawcell(Pixels& px, int row, int col, uint8_t ch, uint8_t attr) {
   }
 }
 
-void drawframe(Pixels& px, const Frame& frame, bool cursoron) {
+bool blinks(const Frame& frame) {
+  if (!frame.blink) return false;
+  for (const Cell& c : *frame.cells) {
+    if (c.attr & 0x80) return true;
+  }
+  if (frame.mousevisible && frame.mouserow >= 1 && frame.mouserow <= kRows && frame.mousecol >= 1 &&
+      frame.mousecol <= kCols) {
+    const Cell& cell = (*frame.cells)[(frame.mouserow - 1) * kCols + (frame.mousecol - 1)];
+    if (((cell.attr & frame.mouseand) ^ frame.mousexor) & 0x80) return true;
+  }
+  return false;
+}
+
+void drawframe(Pixels& px, const Frame& frame, bool cursoron, bool charon) {
   px.resize(static_cast<size_t>(kWidth) * kHeight);
   const Page& page = *frame.cells;
   for (int r = 1; r <= kRows; ++r) {
     for (int c = 1; c <= kCols; ++c) {
       const Cell& cell = page[(r - 1) * kCols + (c - 1)];
-      drawcell(px, r, c, cell.ch, cell.attr);
+      drawcell(px, r, c, cell.ch, cell.attr, frame.blink, charon);
     }
   }
   auto inside = [](int r, int c) { return r >= 1 && r <= kRows && c >= 1 && c <= kCols; };
@@ -41,7 +56,8 @@ void drawframe(Pixels& px, const Frame& frame, bool cursoron) {
   if (frame.mousevisible && inside(frame.mouserow, frame.mousecol)) {
     const Cell& cell = page[(frame.mouserow - 1) * kCols + (frame.mousecol - 1)];
     auto attr = static_cast<uint8_t>((cell.attr & frame.mouseand) ^ frame.mousexor);
-    drawcell(px, frame.mouserow, frame.mousecol, frame.mousechar ? frame.mousechar : cell.ch, attr);
+    drawcell(px, frame.mouserow, frame.mousecol, frame.mousechar ? frame.mousechar : cell.ch, attr,
+             frame.blink, charon);
     if (frame.mouserow == frame.cursorrow && frame.mousecol == frame.cursorcol) {
       cursorattr = attr;
     }

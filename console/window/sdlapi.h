@@ -10,16 +10,17 @@
 
 namespace console::window::sdl {
 
-#define KV_SDL_FUNCTIONS(X)                                                                        \
-  X(CreateRenderer)                                                                                \
-  X(CreateTexture)                                                                                 \
-  X(CreateWindow)                                                                                  \
-  X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(GetCurrentVideoDriver)                   \
-      X(GetDisplayUsableBounds) X(GetError) X(GetKeyFromScancode) X(GetModState)                   \
-          X(GetRendererOutputSize) X(GetWindowPosition) X(InitSubSystem) X(PollEvent) X(PushEvent) \
-              X(Quit) X(RegisterEvents) X(RenderClear) X(RenderCopy) X(RenderPresent)              \
-                  X(RenderReadPixels) X(RenderSetIntegerScale) X(RenderSetLogicalSize) X(SetHint)  \
-                      X(SetRenderDrawColor) X(SetWindowMinimumSize) X(ShowCursor)                  \
+#define KV_SDL_FUNCTIONS(X)                                                                       \
+  X(CreateRenderer)                                                                               \
+  X(CreateTexture)                                                                                \
+  X(CreateWindow)                                                                                 \
+  X(DestroyRenderer)                                                                              \
+  X(DestroyTexture) X(DestroyWindow) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds)           \
+      X(GetError) X(GetKeyFromScancode) X(GetModState) X(GetRendererOutputSize)                   \
+          X(GetWindowPosition) X(InitSubSystem) X(PollEvent) X(PushEvent) X(Quit)                 \
+              X(RegisterEvents) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels) \
+                  X(RenderSetIntegerScale) X(RenderSetLogicalSize) X(SetHint)                     \
+                      X(SetRenderDrawColor) X(SetWindowMinimumSize) X(ShowCursor)                 \
                           X(StartTextInput) X(UpdateTexture) X(WaitEvent) X(WaitEventTimeout)
 
 #define KV_SDL_DECLARE(name) extern decltype(&::SDL_##name) name;

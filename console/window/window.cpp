@@ -38,7 +38,7 @@ bool sameframe(const Frame& a, const Frame& b) {
   return a.cursorrow == b.cursorrow && a.cursorcol == b.cursorcol &&
          a.cursorvisible == b.cursorvisible && a.mousevisible == b.mousevisible &&
          a.mouserow == b.mouserow && a.mousecol == b.mousecol && a.mouseand == b.mouseand &&
-         a.mousexor == b.mousexor && a.mousechar == b.mousechar;
+         a.mousexor == b.mousexor && a.mousechar == b.mousechar && a.blink == b.blink;
 }
 
 int floordiv(int a, int b) {
@@ -237,13 +237,15 @@ void Window::present(const Frame& frame) {
   frame_ = frame;
   frame_.cells = &page_;
   haveframe_ = true;
+  charblinks_ = blinks(frame_);
+  if (charblinks_ && charblinkat_ == 0) charblinkat_ = elapsed(start_) / 1000 + kCharBlinkMicros;
   dirty_ = true;
   draw();
 }
 
 void Window::draw() {
   if (ren_ == nullptr) return;
-  drawframe(pixels_, frame_, cursoron_);
+  drawframe(pixels_, frame_, cursoron_, charon_);
   sdl::UpdateTexture(tex_, nullptr, pixels_.data(), kWidth * 4);
   sdl::SetRenderDrawColor(ren_, 0, 0, 0, 255);
   sdl::RenderClear(ren_);
@@ -255,12 +257,36 @@ void Window::draw() {
 }
 
 void Window::blinkstep() {
-  if (!frame_.cursorvisible) return;
   uint64_t now = elapsed(start_) / 1000;
-  if (now < blinkat_) return;
-  cursoron_ = !cursoron_;
-  blinkat_ = now + kBlinkMicros;
-  dirty_ = true;
+  if (frame_.cursorvisible && now >= blinkat_) {
+    cursoron_ = !cursoron_;
+    blinkat_ = now + kBlinkMicros;
+    dirty_ = true;
+  }
+  if (!charblinks_) {
+    // Nothing blinks: the next blinking character starts shown, its phase anew.
+    charon_ = true;
+    charblinkat_ = 0;
+  } else if (now >= charblinkat_) {
+    charon_ = !charon_;
+    charblinkat_ = now + kCharBlinkMicros;
+    dirty_ = true;
+  }
+}
+
+// Milliseconds to the next change of a blink phase, -1 if nothing blinks.
+int Window::nextblink() const {
+  uint64_t now = elapsed(start_) / 1000;
+  auto msto = [now](uint64_t at) {
+    return at > now ? static_cast<int>((at - now + 999) / 1000) : 0;
+  };
+  int ms = -1;
+  if (frame_.cursorvisible) ms = msto(blinkat_);
+  if (charblinks_) {
+    int c = msto(charblinkat_);
+    ms = ms < 0 ? c : std::min(ms, c);
+  }
+  return ms;
 }
 
 // The picture as the window shows it: the cells at their scale, as a binary PPM file
@@ -439,15 +465,12 @@ void Window::pump() {
   if (dirty_) draw();
 }
 
-// Sleeps until an event or the tick deadline or the next blink of the text cursor, without
+// Sleeps until an event or the tick deadline or the next blink (text cursor, characters), without
 // polling; then takes the event in.
 void Window::sleep(uint32_t deadline) {
   int timeout = msuntil(deadline, -1);
-  if (frame_.cursorvisible) {
-    uint64_t now = elapsed(start_) / 1000;
-    int blink = blinkat_ > now ? static_cast<int>((blinkat_ - now + 999) / 1000) : 0;
-    timeout = timeout < 0 ? blink : std::min(timeout, blink);
-  }
+  int blink = nextblink();
+  if (blink >= 0) timeout = timeout < 0 ? blink : std::min(timeout, blink);
   SDL_Event ev;
   int got = timeout < 0 ? sdl::WaitEvent(&ev) : sdl::WaitEventTimeout(&ev, timeout);
   if (got) handle(ev, pending_);

@@ -64,6 +64,7 @@ class Window : public Platform {
   void sleep(uint32_t deadline);
   void draw();
   void blinkstep();
+  int nextblink() const;
   uint16_t modstate() const;
   // Milliseconds until the tick count reaches `deadline` (0 if it has), at most `cap`.
   int msuntil(uint32_t deadline, int cap) const;
@@ -89,9 +90,12 @@ class Window : public Platform {
   Page page_{};
   Frame frame_{};
   bool haveframe_ = false;
-  bool dirty_ = true;     // the picture must be drawn again
-  bool cursoron_ = true;  // blink phase
-  uint64_t blinkat_ = 0;  // microseconds: next change of the blink phase
+  bool dirty_ = true;         // the picture must be drawn again
+  bool cursoron_ = true;      // blink phase
+  uint64_t blinkat_ = 0;      // microseconds: next change of the blink phase
+  bool charblinks_ = false;   // the frame has blinking characters
+  bool charon_ = true;        // their blink phase
+  uint64_t charblinkat_ = 0;  // microseconds: its next change, 0: not running
   Pixels pixels_;
   std::function<void()> presented_;
 

@@ -26,6 +26,25 @@ void onscreen(const std::function<void()>& body, int adapterclass = 4) {
 
 using screenpicture::text;
 
+// The display's switch for bit 7 reaches the frame the platform shows; scrinit sets it to a
+// bright background, whatever it was.
+TEST(Textout, ScrinitMakesBitSevenABrightBackground) {
+  console::VirtualConsole blinking;
+  console::run(blinking, [] {
+    console::setblink(true);
+    console::waitevent(console::ticks());
+  });
+  EXPECT_TRUE(blinking.lastframe().blink);
+  console::VirtualConsole vc;
+  console::run(vc, [] {
+    console::setblink(true);
+    scrinit();
+    EXPECT_FALSE(console::blinking());
+    console::waitevent(console::ticks());
+  });
+  EXPECT_FALSE(vc.lastframe().blink);
+}
+
 TEST(Textout, EmptyTextsWriteNothing) {
   onscreen([] {
     console::Page before = console::page();

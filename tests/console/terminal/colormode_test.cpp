@@ -71,9 +71,9 @@ TEST(ColorMode, OnlyADumbTerminalCannotShowAFullScreen) {
   }
 }
 
-std::string sgr(ColorMode mode, uint8_t to, uint8_t from, bool known) {
+std::string sgr(ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink = false) {
   std::string out;
-  appendsgr(out, mode, to, from, known);
+  appendsgr(out, mode, to, from, known, blink);
   return out;
 }
 
@@ -116,6 +116,34 @@ TEST(ColorMode, NeverBlinks) {
       EXPECT_EQ(s.find(";5m"), std::string::npos) << a;
       EXPECT_EQ(s.find(";5;"), std::string::npos) << a;
     }
+  }
+}
+
+// With the display switched to blinking, bit 7 is the character's blink (SGR 5, off again
+// with SGR 25) and the background keeps bits 4-6 only; a change of bit 7 alone still sends.
+TEST(ColorMode, BitSevenBlinksWhereTheDisplayBlinks) {
+  struct Case {
+    ColorMode mode;
+    uint8_t to, from;
+    bool known;
+    const char* expected;
+  } cases[] = {
+      {ColorMode::Ansi16, 0x8C, 0, false, "\x1b[0;91;40;5m"},
+      {ColorMode::Ansi16, 0xF1, 0, false, "\x1b[0;34;47;5m"},
+      {ColorMode::Ansi16, 0x0C, 0, false, "\x1b[0;91;40m"},
+      {ColorMode::Ansi16, 0x9F, 0x1F, true, "\x1b[5m"},
+      {ColorMode::Ansi16, 0x1F, 0x9F, true, "\x1b[25m"},
+      {ColorMode::Ansi16, 0x9E, 0x1F, true, "\x1b[93;5m"},
+      {ColorMode::Ansi16, 0xA0, 0x90, true, "\x1b[42m"},
+      {ColorMode::Ansi16, 0x9F, 0x9F, true, ""},
+      {ColorMode::Vga24, 0xF9, 0x09, true, "\x1b[48;2;170;170;170;5m"},
+      {ColorMode::Mono, 0x87, 0x07, true, "\x1b[0;5m"},
+      {ColorMode::Mono, 0xF0, 0x07, true, "\x1b[0;5;7m"},
+      {ColorMode::Mono, 0x07, 0x87, true, "\x1b[0m"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sgr(c.mode, c.to, c.from, c.known, true), c.expected)
+        << int(c.mode) << " " << std::hex << int(c.to) << " from " << int(c.from);
   }
 }
 

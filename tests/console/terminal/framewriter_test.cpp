@@ -165,6 +165,25 @@ TEST(FrameWriter, InvalidateRepaintsEverything) {
   EXPECT_EQ(out.size(), 14u + 10 + 3 + 8 * 4 + 16 * 5 + 2000);
 }
 
+// The display switched to blinking and back: what bit 7 means changes for every cell, so
+// the whole page is sent again, bit 7 as SGR 5 while it blinks.
+TEST(FrameWriter, SwitchingTheBlinkModeRepaintsEverything) {
+  Page p = blankpage();
+  at(p, 2, 1) = Cell{'B', 0x9F};
+  FrameWriter w = primed(p);
+  Frame f = frameof(p);
+  f.blink = true;
+  std::string out = render(w, f);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find("\x1b[2H\x1b[97;44;5mB\x1b[37;40;25m "), std::string::npos) << out;
+  EXPECT_EQ(render(w, f), "");
+  f.blink = false;
+  out = render(w, f);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_NE(out.find("\x1b[2H\x1b[97;104mB"), std::string::npos) << out;
+  EXPECT_EQ(out.find("5m"), std::string::npos) << out;
+}
+
 TEST(FrameWriter, MonoModeUsesRenditionsOnly) {
   Page p = blankpage();
   FrameWriter w = primed(p, ColorMode::Mono);

@@ -134,4 +134,47 @@ TEST(WindowRender, TheTextCursorIsTwoLinesInTheForegroundAndBlinks) {
   EXPECT_EQ(hidden, off);
 }
 
+// Bit 7 is a bright background; with the display switched to blinking it is the
+// character's blink instead: the background of bits 4-6, the glyph seen in one phase only,
+// the text cursor blinking on its own.
+TEST(WindowRender, BitSevenIsABrightBackgroundOrTheCharactersBlink) {
+  Screen s;
+  s.page[0] = console::Cell{'A', 0x9E};  // yellow on blue, bit 7
+  const int gx = 3, gy = 4;              // a pixel of the A's glyph
+  Pixels px;
+  for (bool phase : {true, false}) {
+    drawframe(px, s.frame, true, phase);
+    EXPECT_EQ(at(px, 0, 0), 0xFF5555FFu) << "bright blue background, phase " << phase;
+    EXPECT_EQ(at(px, gx, gy), 0xFFFFFF55u) << "the A is always seen, phase " << phase;
+  }
+  EXPECT_FALSE(console::window::blinks(s.frame));
+
+  s.frame.blink = true;
+  EXPECT_TRUE(console::window::blinks(s.frame));
+  drawframe(px, s.frame, true, true);
+  EXPECT_EQ(at(px, 0, 0), 0xFF0000AAu) << "blue background";
+  EXPECT_EQ(at(px, gx, gy), 0xFFFFFF55u) << "the A shown";
+  drawframe(px, s.frame, true, false);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(at(px, x, y), 0xFF0000AAu) << "the A hidden " << x << "," << y;
+  }
+  // A cell without bit 7 does not blink; the text cursor keeps its own phase.
+  s.page[1] = console::Cell{'A', 0x1E};
+  s.frame.cursorvisible = true;
+  s.frame.cursorrow = 1;
+  s.frame.cursorcol = 1;
+  drawframe(px, s.frame, true, false);
+  EXPECT_EQ(at(px, 8 + gx, gy), 0xFFFFFF55u) << "the second A is seen";
+  EXPECT_EQ(at(px, 0, 13), 0xFFFFFF55u) << "the cursor in the hidden phase of the A";
+
+  // Nothing of bit 7 on the page: nothing blinks, unless the mouse cursor's XOR sets it.
+  s.page[0].attr = 0x1E;
+  EXPECT_FALSE(console::window::blinks(s.frame));
+  s.frame.mousevisible = true;
+  s.frame.mouserow = 1;
+  s.frame.mousecol = 2;
+  EXPECT_TRUE(console::window::blinks(s.frame)) << "0x1E XOR 0xF7 has bit 7";
+}
+
 }  // namespace
