@@ -87,6 +87,18 @@ const Scenario kScenarios[] = {
      0,
      false,
      true},
+    // With Num Lock on, keypad 2 scrolls the viewer down a line and keypad 8 up again, as the
+    // digits with their keys' scan codes; Num Lock is switched off again at the end. (The keys
+    // are typed by their unshifted names: for KP_2 itself xdotool would hold Shift.)
+    {"Ziffernblock mit Num Lock im Gesamt-Verzeichnis",
+     false,
+     {key("g", console::charkey('g')), key("a", console::charkey('a')),
+      Step{Step::Key, "key Num_Lock KP_Down", 0x5032}, Step{Step::Key, "key KP_Down", 0x5032},
+      Step{Step::Key, "key KP_Down", 0x5032}, Step{Step::Key, "key KP_Up Num_Lock", 0x4838}},
+     false,
+     0,
+     false,
+     true},
     // Resized, the window shows the cells at the largest whole factor that fits, with black
     // borders around them: 1500 x 900 keeps factor 2, 1200 x 700 gives 1, 2000 x 1200 gives 3
     // (the screen is 1600 x 1000: the window may be larger than it).
