@@ -84,14 +84,15 @@ uint32_t tickssince(const timespec& start) {
   return static_cast<uint32_t>((static_cast<unsigned __int128>(ns) * kTickNumer) / kTickDenom);
 }
 
-// SIGINT, SIGTERM and SIGHUP end the program: a watcher thread takes them (they are blocked
-// everywhere else) and wakes the event wait with an event of its own.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the program, as on the terminal: a watcher thread takes
+// them (they are blocked everywhere else) and wakes the event wait with an event of its own.
 sigset_t endsignals() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGHUP);
+  sigaddset(&set, SIGQUIT);
   return set;
 }
 

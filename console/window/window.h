@@ -34,7 +34,7 @@ class Window : public Platform {
   // Opens the window: false (with the reason in `error`) when there is no display.
   bool open(std::string* error);
   void close();
-  // The signal (SIGINT, SIGTERM, SIGHUP) that ended the program, 0 if none.
+  // The signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) that ended the program, 0 if none.
   int endsignal() const { return endsignal_; }
 
   // Called after each frame has been presented (for the latency benchmark).

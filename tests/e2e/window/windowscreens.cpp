@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,7 +110,7 @@ const Scenario kScenarios[] = {
      false,
      {key("t", console::charkey('t')), Step{Step::Resize, "", 0, 700, 1200}},
      false,
-     0,
+     SIGQUIT,
      false,
      false,
      1},
@@ -289,6 +290,9 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(126);
+    // An end by SIGQUIT leaves no core file among the help files.
+    rlimit nocore{0, 0};
+    setrlimit(RLIMIT_CORE, &nocore);
     setenv("KELVMARK_CONSOLE", "window", 1);
     setenv("KELVMARK_WINDOW_SHOT", shotpath().c_str(), 1);
     if (!sc.mouse) setenv("KELVMARK_MOUSE", "0", 1);
