@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "console/fatalsignals.h"
 #include "console/keymap.h"
-#include "console/terminal/termsignals.h"
 
 namespace console {
 
@@ -485,7 +485,7 @@ void shellprint(std::string_view text) {
 }
 
 void partialfile(const std::string& path) {
-  termsignals::setpartial(path.empty() ? nullptr : path.c_str());
+  fatalsignals::setpartial(path.empty() ? nullptr : path.c_str());
 }
 
 // ---- Working memory ----

@@ -11,25 +11,20 @@
 #include <exception>
 #include <vector>
 
+#include "console/fatalsignals.h"
+
 namespace console::termsignals {
 
 namespace {
 
 constexpr int kFlagSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-// The crashes: handled whatever the disposition we were started with.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kAll = sizeof kFlagSignals / sizeof *kFlagSignals;
-constexpr int kMaxFatal = 64;
 
 std::atomic<unsigned> gFlags{0};
 std::atomic<int> gEndSignal{0};
 int gPipe[2] = {-1, -1};
 bool gInstalled = false;
 struct sigaction gOld[kAll];
-int gFatal[kMaxFatal];  // the signals onfatal handles, and what they did before
-struct sigaction gOldFatal[kMaxFatal];
-int gFatalCount = 0;
-std::terminate_handler gOldTerminate = nullptr;
 
 // The emergency restore: plain data, read by the handlers.
 volatile sig_atomic_t gArmed = 0;
@@ -37,10 +32,6 @@ int gFd = -1;
 termios gSaved;
 char gRestore[256];
 size_t gRestoreLen = 0;
-
-// The file that an end by a signal must not leave behind.
-volatile sig_atomic_t gPartialSet = 0;
-char gPartial[4096];
 
 void onflag(int sig) {
   int saved = errno;
@@ -69,27 +60,6 @@ void onflag(int sig) {
   errno = saved;
 }
 
-void removepartial() {
-  if (!gPartialSet) return;
-  gPartialSet = 0;
-  unlink(gPartial);
-}
-
-void onfatal(int sig) {
-  emergencyrestore();
-  removepartial();
-  // The handler was installed with SA_RESETHAND: raising again (or returning to the
-  // faulting instruction) ends the process the default way.
-  raise(sig);
-}
-
-void onterminate() {
-  emergencyrestore();
-  removepartial();
-  if (gOldTerminate) gOldTerminate();
-  std::abort();
-}
-
 void onexit() {
   emergencyrestore();
 }
@@ -101,25 +71,6 @@ void sethandler(int sig, void (*fn)(int), int flags, struct sigaction* old) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;
   sigaction(sig, &sa, old);
-}
-
-// The way back for a signal that ends the process: every other signal waits while the
-// terminal is put back; the handler then goes (SA_RESETHAND) and the signal raised again
-// ends the process the default way.
-void setfatal(int sig, bool evenifignored) {
-  if (gFatalCount == kMaxFatal) return;
-  struct sigaction old;
-  if (sigaction(sig, nullptr, &old) != 0) return;  // no such signal here
-  // A signal ignored by whoever started us stays ignored (nohup and the like); a write
-  // beyond the file size limit then fails with EFBIG instead of ending the program.
-  if (!evenifignored && old.sa_handler == SIG_IGN && !(old.sa_flags & SA_SIGINFO)) return;
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = onfatal;
-  sigfillset(&sa.sa_mask);
-  sa.sa_flags = SA_RESETHAND;
-  if (sigaction(sig, &sa, &gOldFatal[gFatalCount]) != 0) return;
-  gFatal[gFatalCount++] = sig;
 }
 
 }  // namespace
@@ -134,19 +85,12 @@ bool install() {
   gFlags.store(0);
   gEndSignal.store(0);
   for (int i = 0; i < kAll; ++i) sethandler(kFlagSignals[i], onflag, SA_RESTART, &gOld[i]);
-  gFatalCount = 0;
-  for (int sig : kCrashSignals) setfatal(sig, true);
-  for (int sig : fatalsignals()) {
-    bool crash = false;
-    for (int c : kCrashSignals) crash = crash || c == sig;
-    if (!crash) setfatal(sig, false);
-  }
+  fatalsignals::install(emergencyrestore);
   static bool exithook = false;
   if (!exithook) {
     std::atexit(onexit);
     exithook = true;
   }
-  gOldTerminate = std::set_terminate(onterminate);
   gInstalled = true;
   return true;
 }
@@ -154,9 +98,7 @@ bool install() {
 void uninstall() {
   if (!gInstalled) return;
   for (int i = 0; i < kAll; ++i) sigaction(kFlagSignals[i], &gOld[i], nullptr);
-  for (int i = 0; i < gFatalCount; ++i) sigaction(gFatal[i], &gOldFatal[i], nullptr);
-  gFatalCount = 0;
-  std::set_terminate(gOldTerminate);
+  fatalsignals::uninstall();
   for (int& fd : gPipe) {
     close(fd);
     fd = -1;
@@ -203,39 +145,6 @@ void stopself() {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);  // stopped here until SIGCONT
   sigaction(SIGTSTP, &old, nullptr);
-}
-
-std::vector<int> fatalsignals() {
-  std::vector<int> sigs = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,   SIGTRAP, SIGSYS, SIGXCPU,
-                           SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE};
-#ifdef SIGIO
-  sigs.push_back(SIGIO);
-#endif
-#ifdef SIGPWR
-  sigs.push_back(SIGPWR);
-#endif
-#ifdef SIGSTKFLT
-  sigs.push_back(SIGSTKFLT);
-#endif
-#ifdef SIGEMT
-  sigs.push_back(SIGEMT);
-#endif
-#ifdef SIGLOST
-  sigs.push_back(SIGLOST);
-#endif
-#ifdef SIGRTMIN
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigs.push_back(sig);
-#endif
-  return sigs;
-}
-
-void setpartial(const char* path) {
-  gPartialSet = 0;
-  if (path == nullptr) return;
-  size_t len = std::strlen(path);
-  if (len >= sizeof gPartial) return;
-  std::memcpy(gPartial, path, len + 1);
-  gPartialSet = 1;
 }
 
 void arm(int fd, const termios& saved, const char* restore, size_t len) {

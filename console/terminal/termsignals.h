@@ -1,9 +1,7 @@
 // Signals of the terminal platform. INT, TERM, HUP, QUIT, TSTP, CONT and WINCH only set
 // flags and wake the main loop through a self-pipe; every other signal whose default action
-// ends the process (the crashes SEGV, BUS, FPE, ILL, ABRT, and TRAP, SYS, XCPU, XFSZ, USR1,
-// USR2, ALRM, VTALRM, PROF, PIPE, IO, PWR, the real-time signals ...) puts the terminal back
-// with async-signal-safe calls, removes the partial file, and ends the process by that
-// signal. Of those, a signal that was ignored when the program started stays ignored.
+// ends the process puts the terminal back with async-signal-safe calls on the console's way
+// out (fatalsignals.h), which removes the partial file and ends the process by that signal.
 #pragma once
 
 #include <termios.h>
@@ -38,13 +36,6 @@ void childmode(bool on);
 // Stops this process as SIGTSTP would (the terminal must already be put back); returns
 // after SIGCONT.
 void stopself();
-
-// The signals that end the process by default and are not handled through the flags.
-std::vector<int> fatalsignals();
-
-// Names the file that an end by a signal or a crash removes (a copy not yet complete);
-// nullptr: none. The name is copied (fewer than 4096 bytes).
-void setpartial(const char* path);
 
 // The emergency way back for crashes, uncaught exceptions and exit(): while armed, it
 // writes `restore` to `fd` and sets `saved` again. The bytes are copied (at most 255).
