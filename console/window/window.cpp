@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/display.h"
+#include "console/fatalsignals.h"
 #include "console/startup.h"
 #include "console/window/sdlapi.h"
 
@@ -134,6 +135,8 @@ bool Window::create(std::string* error) {
   sigset_t set = endsignals();
   pthread_sigmask(SIG_BLOCK, &set, &savedmask_);
   blocked_ = true;
+  // Every other signal that ends the process removes the partial file on its way.
+  fatalsignals::install(nullptr);
   if (sdl::InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = sdl::GetError();
     destroy();
@@ -220,7 +223,10 @@ void Window::destroy() {
   }
   if (videoup_) sdl::Quit();
   videoup_ = false;
-  if (blocked_) pthread_sigmask(SIG_SETMASK, &savedmask_, nullptr);
+  if (blocked_) {
+    fatalsignals::uninstall();
+    pthread_sigmask(SIG_SETMASK, &savedmask_, nullptr);
+  }
   blocked_ = false;
 }
 

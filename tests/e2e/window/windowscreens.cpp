@@ -8,6 +8,7 @@
 //                                                    release folder with the bundled tips)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -386,6 +388,97 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
   return ok;
 }
 
+bool partialin(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    if (e.path().filename().string().rfind(".kvcopy", 0) == 0) return true;
+  }
+  return false;
+}
+
+// The installer's copy broken off in its window: SIGTERM ends it through the window's own
+// way out, SIGUSR1 and SIGXFSZ (the file size limit reached) through the handlers of the
+// signals that end the process. Each ends it by that signal and leaves no partial file.
+bool brokencopy(const std::string& install, int sig) {
+  std::printf("-- Kopie abgebrochen durch %s\n", strsignal(sig));
+  std::fflush(stdout);
+  const std::string base = g_work + "/copy" + std::to_string(sig);
+  const std::string floppy = base + "/floppy", home = base + "/home";
+  const std::string target = home + "/KELVMARK";
+  std::filesystem::create_directories(floppy);
+  std::filesystem::create_directories(home);
+  // A large file (sparse: it takes no room here, but all its bytes are copied) and a
+  // stand-in for kelvmark.
+  int fd = open((floppy + "/grosz.dat").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ftruncate(fd, off_t{1} << 30) != 0) return false;
+  close(fd);
+  std::ofstream(floppy + "/kelvmark") << "#!/bin/sh\nexit 0\n";
+  chmod((floppy + "/kelvmark").c_str(), 0755);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(floppy.c_str()) != 0) _exit(126);
+    rlimit nocore{0, 0};
+    setrlimit(RLIMIT_CORE, &nocore);
+    if (sig == SIGXFSZ) {
+      rlimit onemeg{1 << 20, 1 << 20};
+      setrlimit(RLIMIT_FSIZE, &onemeg);
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("KELVMARK_CONSOLE", "window", 1);
+    unsetenv("KELVMARK_WINDOW_SHOT");
+    execl(install.c_str(), install.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool ok = true;
+  std::string id;
+  waitfor(
+      [&] {
+        id = shout("xdotool search --name '^QZ-KELVMARK 2.0$' | head -n 1");
+        return !id.empty();
+      },
+      20s);
+  if (id.empty()) {
+    std::printf("FEHLER: kein Fenster\n");
+    ok = false;
+  } else {
+    std::this_thread::sleep_for(300ms);
+    sh("xdotool windowfocus --sync " + id + " >/dev/null 2>&1");
+    // Drive, folder, and J: the copy begins.
+    for (int i = 0; i < 3; ++i) {
+      sh("xdotool key --clearmodifiers Return");
+      std::this_thread::sleep_for(300ms);
+    }
+    if (sig != SIGXFSZ) {
+      if (!waitfor([&] { return partialin(target); }, 30s)) {
+        std::printf("FEHLER: Die Kopie hat nicht begonnen\n");
+        ok = false;
+      }
+      kill(pid, sig);
+    }
+  }
+  int status = 0;
+  if (!waitfor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60s)) {
+    std::printf("FEHLER: Das Programm endet nicht\n");
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+  }
+  if (!(WIFSIGNALED(status) && WTERMSIG(status) == sig)) {
+    std::printf("FEHLER: Ende mit Status %d statt durch das Signal %d\n", status, sig);
+    ok = false;
+  }
+  if (partialin(target)) {
+    std::printf("FEHLER: Die halbe Kopie ist geblieben\n");
+    ok = false;
+  }
+  if (std::filesystem::exists(target + "/grosz.dat")) {
+    std::printf("FEHLER: Die Kopie lief bis zum Ende\n");
+    ok = false;
+  }
+  if (ok) std::printf("   beendet durch das Signal, keine halbe Kopie\n");
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -417,6 +510,11 @@ int main(int argc, char** argv) {
     if (chdir(folder.c_str()) != 0) return 2;
     if (!runscenario(sc, sc.installer ? install : kelvmark, folder)) ++failed;
   }
-  std::printf("%zu passed, %d failed\n", std::size(kScenarios) - failed, failed);
+  int cases = static_cast<int>(std::size(kScenarios));
+  for (int sig : {SIGTERM, SIGUSR1, SIGXFSZ}) {
+    ++cases;
+    if (!brokencopy(install, sig)) ++failed;
+  }
+  std::printf("%d passed, %d failed\n", cases - failed, failed);
   return failed ? 1 : 0;
 }
