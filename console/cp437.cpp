@@ -52,7 +52,7 @@ struct Tables {
 };
 
 const Tables& tables() {
-  static const Tables t = [] {
+  static const Tables built = [] {
     Tables t{};
     size_t n = 0;
     for (int b = 0; b < 256; ++b) {
@@ -70,7 +70,7 @@ const Tables& tables() {
     std::sort(t.reverse.begin(), t.reverse.end());
     return t;
   }();
-  return t;
+  return built;
 }
 
 }  // namespace

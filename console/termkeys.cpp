@@ -52,7 +52,7 @@ void named(Named k, int mods, std::vector<Event>& out) {
     code = fkey(n - static_cast<int>(Named::F1) + 1, shiftflags(mods));
   } else if (k <= Named::F12) {
     int i = k == Named::F11 ? 0 : 1;
-    code = static_cast<uint16_t>((alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + i) << 8;
+    code = static_cast<uint16_t>(((alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + i) << 8);
   } else if (k == Named::Tab) {
     code = alt ? 0xA500 : ctrl ? 0x9400 : shift ? key::ShiftTab : key::Tab;
   } else if (k == Named::Enter) {

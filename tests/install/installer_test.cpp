@@ -237,7 +237,9 @@ TEST(Installer, TheAnswerDecides) {
     }
     EXPECT_TRUE(vc.execs().empty()) << c.answer;
     EXPECT_EQ(tree(floppy.drives.base()), before) << c.answer;
-    for (const console::Cell& c : console::page()) ASSERT_EQ(c, (console::Cell{' ', 0x07}));
+    for (const console::Cell& cell : console::page()) {
+      ASSERT_EQ(cell, (console::Cell{' ', 0x07}));
+    }
     EXPECT_EQ(console::textattr(), 0x07);
   }
 }
