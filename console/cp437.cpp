@@ -99,7 +99,7 @@ char32_t cp437tounicode(uint8_t ch) {
 
 std::string_view cp437utf8(uint8_t ch) {
   const Tables& t = tables();
-  return std::string_view(t.utf8[ch], t.len[ch]);
+  return {t.utf8[ch], t.len[ch]};
 }
 
 int unicodetocp437(char32_t cp) {

@@ -70,7 +70,7 @@ void character(uint8_t c, int mods, std::vector<Event>& out) {
   if (c < 0x80 && shiftedascii(c)) mods |= kShift;
   uint16_t code = charkey(c);
   if (mods & (kAlt | kMeta)) {
-    uint8_t scan = static_cast<uint8_t>(code >> 8);
+    auto scan = static_cast<uint8_t>(code >> 8);
     if (c >= '1' && c <= '9') {
       scan = static_cast<uint8_t>(0x78 + (c - '1'));
     } else if (c == '0') {
