@@ -369,7 +369,7 @@ TEST(Installer, EachStepThatFailsEndsTheInstallationThere) {
   auto ownfile = [](const std::string& path) {
     return [path](Floppy& f) { writefile(f.drives.home() + "/" + path, "meine eigenen Tipps"); };
   };
-  auto target = [](mode_t mode, std::function<void(const std::string&)> fill = nullptr) {
+  auto target = [](mode_t mode, const std::function<void(const std::string&)>& fill = nullptr) {
     return [mode, fill](Floppy& f) {
       std::string folder = f.drives.home() + "/KELVMARK";
       std::filesystem::create_directory(folder);
