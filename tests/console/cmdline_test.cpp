@@ -26,7 +26,8 @@ class MemoryStream {
   MemoryStream& operator=(const MemoryStream&) = delete;
   ~MemoryStream() {
     file_.reset();
-    std::free(buffer_);
+    // The buffer open_memstream allocated goes back through an owner, as every C resource.
+    const std::unique_ptr<char, void (*)(void*)> owned(buffer_, &std::free);
   }
   std::FILE* get() const { return file_.get(); }
   // What has been written so far.
