@@ -6,7 +6,7 @@
 //                                           small job-control parent, as under a shell
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -107,6 +107,7 @@ std::vector<Driver::Step> typed(std::string_view text) {
 // PgDn through the topic: 22 pages down, then back up unmeasured.
 void BM_PageDown(benchmark::State& state) {
   std::vector<Driver::Step> cycle;
+  cycle.reserve(44);
   for (int i = 0; i < 22; ++i) cycle.push_back({console::key::PgDn, true});
   for (int i = 0; i < 22; ++i) cycle.push_back({console::key::PgUp, false});
   runviewer(state, cycle, 2);
