@@ -85,7 +85,7 @@ constexpr NoteText kNote[] = {
 }  // namespace
 
 std::string mainmenu() {
-  const size_t am = static_cast<size_t>(kGroupsAM);
+  const auto am = static_cast<size_t>(kGroupsAM);
   std::string menu;
   for (std::string_view piece : kHinweise) menu += piece;
   menu += kTipsAM;

@@ -52,7 +52,7 @@ struct Tables {
 };
 
 const Tables& tables() {
-  static const Tables t = [] {
+  static const Tables built = [] {
     Tables t{};
     size_t n = 0;
     for (int b = 0; b < 256; ++b) {
@@ -70,7 +70,7 @@ const Tables& tables() {
     std::sort(t.reverse.begin(), t.reverse.end());
     return t;
   }();
-  return t;
+  return built;
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ char32_t cp437tounicode(uint8_t ch) {
 
 std::string_view cp437utf8(uint8_t ch) {
   const Tables& t = tables();
-  return std::string_view(t.utf8[ch], t.len[ch]);
+  return {t.utf8[ch], t.len[ch]};
 }
 
 int unicodetocp437(char32_t cp) {

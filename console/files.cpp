@@ -109,7 +109,7 @@ size_t fileread(int handle, size_t n, void* buf) {
     if (f->pos < f->bufstart || f->pos >= f->bufstart + f->buflen) {
       if (!refill(*f, f->pos)) break;
     }
-    size_t at = static_cast<size_t>(f->pos - f->bufstart);
+    auto at = static_cast<size_t>(f->pos - f->bufstart);
     size_t take = std::min(n - done, f->buflen - at);
     std::memcpy(out + done, f->buffer + at, take);
     done += take;

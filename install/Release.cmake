@@ -39,9 +39,6 @@ foreach(pair "kelvmark_release:kelvmark" "install_release:install")
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 target)
   list(GET pair 1 name)
-  if(NOT TARGET ${target})
-    continue()
-  endif()
   if(KV_STATIC_RELEASE)
     target_link_options(${target} PRIVATE -static -Wl,--gc-sections)
   elseif(TARGET kv_window)
@@ -66,21 +63,13 @@ add_custom_target(disk ALL DEPENDS ${kv_disk_programs})
 if(KV_STATIC_RELEASE)
   # Functions and data each in their own section, so that --gc-sections can drop them.
   foreach(dir console screen ui help app install)
-    if(TARGET kv_${dir})
-      target_compile_options(kv_${dir} PRIVATE -ffunction-sections -fdata-sections)
-    endif()
+    target_compile_options(kv_${dir} PRIVATE -ffunction-sections -fdata-sections)
   endforeach()
 endif()
 
 # cmake --install: the prefix layout (component "runtime"). The release folder is the
 # component "disk", left out of a plain install: its `install` would shadow the system's.
-set(kv_installed)
-foreach(program kelvmark helpc helpdump helpcheck helpexport helpview)
-  if(TARGET ${program})
-    list(APPEND kv_installed ${program})
-  endif()
-endforeach()
-install(TARGETS ${kv_installed} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(TARGETS kelvmark helpc helpdump helpcheck helpexport helpview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvmark
         COMPONENT runtime FILES_MATCHING PATTERN "*.hlp" PATTERN html EXCLUDE)
 # The tips as web pages, to read in a browser or to print.

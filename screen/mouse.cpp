@@ -112,7 +112,7 @@ bool repeatkey(uint16_t key) {
     // The first repeat comes after more than 7 ticks, later ones every tick.
     int needed = s.repeat == 1 ? 8 : 1;
     uint32_t start = console::ticks();
-    uint16_t start16 = static_cast<uint16_t>(start);
+    auto start16 = static_cast<uint16_t>(start);
     bool released = false;
     while (static_cast<uint16_t>(tick16() - start16) < needed) {
       if (!leftheld()) {

@@ -184,9 +184,10 @@ uint16_t keyloop(Pulldown& p, int areas) {
       if (!canpick) return console::key::Esc;
       return kEnterEnd;
     }
-    if (ch == '-') {
+    if (ch == '-' || key == console::key::Up || key == console::key::WheelUp) {
       move(p, -1);
-    } else if (ch == ' ' || ch == '+') {
+    } else if (ch == ' ' || ch == '+' || key == console::key::Down ||
+               key == console::key::WheelDown) {
       move(p, +1);
     } else if (ch != 0) {
       hotkey(p, ch);
@@ -203,10 +204,6 @@ uint16_t keyloop(Pulldown& p, int areas) {
       } else {
         mousehandling(p);
       }
-    } else if (scan == console::keyscan(console::key::Up) || key == console::key::WheelUp) {
-      move(p, -1);
-    } else if (scan == console::keyscan(console::key::Down) || key == console::key::WheelDown) {
-      move(p, +1);
     } else if (scan == console::keyscan(console::key::PgUp) && p.table.count > 0) {
       select(p, settle(p, 1, +1, p.selection));
     } else if (scan == console::keyscan(console::key::PgDn) && p.table.count > 0) {
@@ -255,7 +252,7 @@ PopupEnd popup(int row, int col, std::string& items) {
 
   p.selection = remembered(items, count);
   for (int i = 1; i <= count; ++i) drawitem(p, i);
-  p.linebuf.assign(static_cast<size_t>(w + 2), 0);
+  p.linebuf.assign(static_cast<size_t>(w) + 2, 0);
 
   PopupEnd end;
   end.key = keyloop(p, active);

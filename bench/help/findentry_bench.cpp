@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "console/files.h"
@@ -39,9 +40,7 @@ const std::string& largestfile() {
       bytes += char(1);
     }
     bytes += "\x05Titel\x04Text";
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    std::ofstream(p, std::ios::binary) << bytes;
     std::atexit([] { std::remove(largestfile().c_str()); });
     return p;
   }();

@@ -165,10 +165,8 @@ void KeyDecoder::byte(uint8_t b, std::vector<Event>& out) {
       } else if (first && b == 'M') {
         state_ = State::X10;
         held_.push_back('M');
-      } else if (b >= 0x40 && b <= 0x7E) {
-        dispatchcsi(b, out);
-      } else if (b == '$') {
-        dispatchcsi(b, out);  // rxvt: the Shift form of CSI n ~
+      } else if ((b >= 0x40 && b <= 0x7E) || b == '$') {
+        dispatchcsi(b, out);  // '$' ends rxvt's Shift form of CSI n ~
       } else if (b >= 0x20 && b <= 0x3F) {
         held_.push_back(static_cast<char>(b));
         if (held_.size() > 48) {
@@ -255,10 +253,8 @@ void KeyDecoder::byte(uint8_t b, std::vector<Event>& out) {
     case State::Skip:
       if (b >= 0x40 && b <= 0x7E) {
         reset();
-      } else if (b == 0x1B) {
-        reset();
-        byte(b, out);
       } else if (b < 0x20 || b > 0x7F) {
+        // Esc, another control byte or a non-ASCII byte ends it and is taken anew.
         reset();
         byte(b, out);
       }

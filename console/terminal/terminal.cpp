@@ -1,13 +1,13 @@
 #include "console/terminal/terminal.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -119,10 +119,7 @@ std::string smallmessage(int rows, int cols) {
 // ---- Set-up and the way back ----
 
 Terminal::Terminal()
-    : mode_(colormode(processenv())),
-      display_(displayclass(processenv())),
-      mouse_(true),
-      writer_(mode_) {
+    : mode_(colormode(processenv())), display_(displayclass(processenv())), writer_(mode_) {
   const char* m = std::getenv("KELVMARK_MOUSE");
   mouse_ = !(m != nullptr && std::strcmp(m, "0") == 0);
   decoder_.setescdelay(escdelaysetting(std::getenv("KELVMARK_ESCDELAY")));
@@ -418,7 +415,7 @@ int Terminal::msuntil(uint32_t deadline) {
   uint64_t now = elapsed(start_);
   auto nowticks =
       static_cast<uint64_t>(static_cast<unsigned __int128>(now) * kTickNumer / kTickDenom);
-  int32_t diff = static_cast<int32_t>(deadline - static_cast<uint32_t>(nowticks));
+  auto diff = static_cast<int32_t>(deadline - static_cast<uint32_t>(nowticks));
   if (diff <= 0) return 0;
   uint64_t target = nowticks + static_cast<uint64_t>(diff);
   auto at = static_cast<uint64_t>(
@@ -509,6 +506,7 @@ int Terminal::exec(const std::string& path, const std::vector<std::string>& argv
   if (active_) draininput();
   leave();
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   termsignals::uninstall();

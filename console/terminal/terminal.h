@@ -83,7 +83,7 @@ class Terminal : public Platform {
 
   ColorMode mode_;
   int display_;
-  bool mouse_;
+  bool mouse_ = true;
   bool mouseon_ = false;
   int rows_ = 25;
   int cols_ = 80;

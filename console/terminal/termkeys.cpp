@@ -52,7 +52,7 @@ void named(Named k, int mods, std::vector<Event>& out) {
     code = fkey(n - static_cast<int>(Named::F1) + 1, shiftflags(mods));
   } else if (k <= Named::F12) {
     int i = k == Named::F11 ? 0 : 1;
-    code = static_cast<uint16_t>((alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + i) << 8;
+    code = static_cast<uint16_t>(((alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + i) << 8);
   } else if (k == Named::Tab) {
     code = alt ? 0xA500 : ctrl ? 0x9400 : shift ? key::ShiftTab : key::Tab;
   } else if (k == Named::Enter) {
@@ -70,7 +70,7 @@ void character(uint8_t c, int mods, std::vector<Event>& out) {
   if (c < 0x80 && shiftedascii(c)) mods |= kShift;
   uint16_t code = charkey(c);
   if (mods & (kAlt | kMeta)) {
-    uint8_t scan = static_cast<uint8_t>(code >> 8);
+    auto scan = static_cast<uint8_t>(code >> 8);
     if (c >= '1' && c <= '9') {
       scan = static_cast<uint8_t>(0x78 + (c - '1'));
     } else if (c == '0') {

@@ -1,7 +1,7 @@
 #include "console/terminal/termsignals.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <unistd.h>
 
 #include <atomic>

@@ -267,9 +267,6 @@ TEST_F(HelpFolderRun, FindHelpFileTellsFoundMissingAndDamaged) {
 // Every help file a pick of the main menu opens is in the release folder, found there as the
 // console finds it; and every help file of the folder is opened by some pick.
 TEST(TipMenu, EveryFileTheMenuNamesIsInTheReleaseFolder) {
-#ifndef KV_RELEASE_DIR
-  GTEST_SKIP() << "no help files built";
-#else
   const fs::path release = KV_RELEASE_DIR;
   const std::string def = mainmenu();
   const ui::MenuTable menus = ui::readtitles(def, 3);
@@ -290,7 +287,6 @@ TEST(TipMenu, EveryFileTheMenuNamesIsInTheReleaseFolder) {
     if (e.path().extension() != ".hlp") continue;
     EXPECT_EQ(named.count(e.path().filename().string()), 1u) << e.path() << " is opened by no pick";
   }
-#endif
 }
 
 }  // namespace

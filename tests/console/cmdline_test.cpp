@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,20 +18,35 @@ struct Result {
   std::string out, err;
 };
 
+// A stream into memory, closed and its buffer freed at the end of the scope.
+class MemoryStream {
+ public:
+  MemoryStream() : file_(open_memstream(&buffer_, &size_), &std::fclose) {}
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+  ~MemoryStream() {
+    file_.reset();
+    // The buffer open_memstream allocated goes back through an owner, as every C resource.
+    const std::unique_ptr<char, void (*)(void*)> owned(buffer_, &std::free);
+  }
+  std::FILE* get() const { return file_.get(); }
+  // What has been written so far.
+  std::string text() {
+    std::fflush(file_.get());
+    return {buffer_, size_};
+  }
+
+ private:
+  char* buffer_ = nullptr;
+  size_t size_ = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+};
+
 Result runargs(std::vector<const char*> args) {
   args.insert(args.begin(), "prog");
-  char* outbuf = nullptr;
-  char* errbuf = nullptr;
-  size_t outlen = 0, errlen = 0;
-  std::FILE* out = open_memstream(&outbuf, &outlen);
-  std::FILE* err = open_memstream(&errbuf, &errlen);
-  int code = readcmdline(static_cast<int>(args.size()), args.data(), kText, out, err);
-  std::fclose(out);
-  std::fclose(err);
-  Result r{code, std::string(outbuf, outlen), std::string(errbuf, errlen)};
-  std::free(outbuf);
-  std::free(errbuf);
-  return r;
+  MemoryStream out, err;
+  int code = readcmdline(static_cast<int>(args.size()), args.data(), kText, out.get(), err.get());
+  return {code, out.text(), err.text()};
 }
 
 TEST(CmdLine, NoArgumentsRunTheProgramAndSayNothing) {

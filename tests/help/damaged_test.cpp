@@ -14,7 +14,7 @@ using helptest::link;
 using helptest::MemoryFile;
 
 std::string text(std::span<const uint8_t> s) {
-  return std::string(s.begin(), s.end());
+  return {s.begin(), s.end()};
 }
 
 TEST(DamagedFile, IndexEndingBeforeEntryN) {

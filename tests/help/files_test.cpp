@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,8 @@ class TempFile {
   explicit TempFile(size_t size) {
     path_ = testing::TempDir() + "files_test_" +
             testing::UnitTest::GetInstance()->current_test_info()->name() + ".bin";
-    std::FILE* f = std::fopen(path_.c_str(), "wb");
-    for (size_t i = 0; i < size; ++i) std::fputc(int(i % 251), f);
-    std::fclose(f);
+    std::ofstream out(path_, std::ios::binary);
+    for (size_t i = 0; i < size; ++i) out.put(static_cast<char>(i % 251));
   }
   ~TempFile() { std::remove(path_.c_str()); }
   const std::string& path() const { return path_; }

@@ -1,7 +1,7 @@
 #include "install/filecopy.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

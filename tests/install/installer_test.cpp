@@ -1,7 +1,7 @@
 #include "install/installer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -237,7 +237,9 @@ TEST(Installer, TheAnswerDecides) {
     }
     EXPECT_TRUE(vc.execs().empty()) << c.answer;
     EXPECT_EQ(tree(floppy.drives.base()), before) << c.answer;
-    for (const console::Cell& c : console::page()) ASSERT_EQ(c, (console::Cell{' ', 0x07}));
+    for (const console::Cell& cell : console::page()) {
+      ASSERT_EQ(cell, (console::Cell{' ', 0x07}));
+    }
     EXPECT_EQ(console::textattr(), 0x07);
   }
 }
@@ -367,7 +369,7 @@ TEST(Installer, EachStepThatFailsEndsTheInstallationThere) {
   auto ownfile = [](const std::string& path) {
     return [path](Floppy& f) { writefile(f.drives.home() + "/" + path, "meine eigenen Tipps"); };
   };
-  auto target = [](mode_t mode, std::function<void(const std::string&)> fill = nullptr) {
+  auto target = [](mode_t mode, const std::function<void(const std::string&)>& fill = nullptr) {
     return [mode, fill](Floppy& f) {
       std::string folder = f.drives.home() + "/KELVMARK";
       std::filesystem::create_directory(folder);

@@ -236,7 +236,7 @@ TEST(Mouse, WithoutAMousePollinputIsTrueExactlyWhenAKeyIsPending) {
     EXPECT_EQ(cellat(3, 80).ch, 24);  // drawn all the same
     for (int i = 0; i < 4; ++i) {
       bool pending = console::keypending();
-      polls.push_back({pending, pollinput(areacount()) != 0});
+      polls.emplace_back(pending, pollinput(areacount()) != 0);
       if (polls.back().second) {
         EXPECT_EQ(waitkey(), Esc);
       }

@@ -234,7 +234,7 @@ TEST(CheckFile, FailsWhereASearchOrALinkDoesNotWork) {
     std::string to;
     const char* error;
   } cases[] = {
-      {"@alias Haushaltsessig\n", "", "name \"Haushaltsessig\" of \"Essig\" not found"},
+      {"@alias Haushaltsessig\n", "", R"(name "Haushaltsessig" of "Essig" not found)"},
       {"@alias Waesche weiss\n", "", "spelling \"Waesche weiss\" of \"Wäsche weiß\""},
       {"@alias Kuehlen\n", "", "name \"Kuehlen\" of \"Kühlschrank\" not found"},
       {"@alias Haushaltsessig\n", "@alias Haushaltsessig\n@alias Kühlschranktemperatur\n",

@@ -29,7 +29,7 @@ struct Collection {
 };
 
 inline const Collection& collection() {
-  static const Collection c = [] {
+  static const Collection loaded = [] {
     Collection c;
     for (int g = 0; g < tipgroups::groupcount; ++g) {
       const std::string name = sourcename(g);
@@ -46,7 +46,7 @@ inline const Collection& collection() {
     tipgroups::checktips(c.tips, 70, 3, 20, c.errors);
     return c;
   }();
-  return c;
+  return loaded;
 }
 
 }  // namespace tipstest

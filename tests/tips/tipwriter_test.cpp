@@ -202,7 +202,7 @@ TEST(WriteSource, ContentsRowsHoldTheSameLinksInTheSameColumns) {
   std::vector<std::vector<int>> rows;
   for (const auto& l : lines(source(tips, 8)))
     if (l.starts_with("|[[")) rows.push_back(linkcolumns(l));
-  const size_t perrow = static_cast<size_t>(tipgroups::tocperrow(21, 70));
+  const auto perrow = static_cast<size_t>(tipgroups::tocperrow(21, 70));
   ASSERT_EQ(rows.size(), (23 + perrow - 1) / perrow);
   for (size_t r = 0; r + 1 < rows.size(); ++r) EXPECT_EQ(rows[r], rows[0]);
   EXPECT_EQ(rows.back().size(), 23 % perrow == 0 ? perrow : 23 % perrow);

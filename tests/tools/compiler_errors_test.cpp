@@ -55,7 +55,7 @@ TEST(CompilerErrors, FirstMessageOfEachSource) {
        "t:3:8: Fehler: Name zu lang: 68 Bytes, erlaubt sind 67"},
       {two("@title " + std::string(39, 'T'), 37),
        "t:3:1: Fehler: Titel zu lang: 39 Bytes, erlaubt sind 38"},
-      {two("@title \\t\\t\\t\\t\\tx", 37),
+      {two(R"(@title \t\t\t\t\tx)", 37),
        "t:3:1: Fehler: Titel zu breit: 41 Zellen mit den Tabulatoren, die Titelleiste zeigt 38"},
       {two(repeat("|x\n", 250)), "t:2:1: Fehler: Thema hat 250 Zeilen, erlaubt sind 249"},
       {two(repeat("|" + repeat("[[|B]]", 16) + "\n", 11), 75),
@@ -105,7 +105,7 @@ TEST(CompilerErrors, LimitsThatAreJustKeptAreAccepted) {
   const std::string fine[] = {
       two("@alias " + std::string(67, 'N')),
       two("@title " + std::string(38, 'T'), 37),
-      two("@title \\t\\t\\t\\t" + std::string(6, 'T'), 37),
+      two(R"(@title \t\t\t\t)" + std::string(6, 'T'), 37),
       two(repeat("|x\n", 249)),
       two(repeat("|" + repeat("[[|B]]", 15) + "\n", 11) + "|" + repeat("[[|B]]", 1), 75),
       two("|" + std::string(40, 'x')),

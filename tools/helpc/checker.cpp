@@ -70,9 +70,9 @@ CheckResult checkhelp(std::string_view bytes) {
   CheckResult r;
   auto& p = r.problems;
   HelpImage img = readimage(bytes);
-  if (!img.signature) p.push_back("Kennung: die ersten 47 Bytes sind nicht die Kennung");
+  if (!img.signature) p.emplace_back("Kennung: die ersten 47 Bytes sind nicht die Kennung");
   if (!img.header) {
-    p.push_back("Kopf: die Datei ist k\u00FCrzer als 50 Bytes");
+    p.emplace_back("Kopf: die Datei ist k\u00FCrzer als 50 Bytes");
     return r;
   }
   const int w = img.width;

@@ -146,7 +146,7 @@ std::string walktopic(const Document& doc, const Topic& t, RowFn row) {
   help::RenderedRow rendered;
   for (const std::string& line : topic.lines) {
     std::string_view bytes(line);
-    bytes = bytes.substr(0, size_t(width + help::kLineSlack));
+    bytes = bytes.substr(0, static_cast<size_t>(width) + help::kLineSlack);
     help::renderline({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, width,
                      &rendered);
     row(rendered);

@@ -44,7 +44,7 @@ bool parsepieces(std::u32string_view line, std::vector<Piece>& out, std::string&
     }
     if (c == U'\\') {
       if (i + 1 >= line.size()) {
-        error = "\"\\\" at the end of a line";
+        error = R"("\" at the end of a line)";
         return false;
       }
       const char32_t n = line[i + 1];
@@ -81,7 +81,7 @@ bool parsepieces(std::u32string_view line, std::vector<Piece>& out, std::string&
     }
     if (c == U'[') {
       if (i + 1 >= line.size() || line[i + 1] != U'[') {
-        error = "lone \"[\" (write \\[)";
+        error = R"(lone "[" (write \[))";
         return false;
       }
       const size_t close = line.find(U"]]", i + 2);
@@ -106,7 +106,7 @@ bool parsepieces(std::u32string_view line, std::vector<Piece>& out, std::string&
       continue;
     }
     if (c == U']' || c == U'|') {
-      error = "lone \"]\" or \"|\" (escape it)";
+      error = R"(lone "]" or "|" (escape it))";
       return false;
     }
     out.push_back(character(std::u32string(1, c), c));

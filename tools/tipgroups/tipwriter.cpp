@@ -89,8 +89,9 @@ void startpage(int group, std::string& out) {
   } else {
     out += "In dieser Datei stehen alle Tips; jeder Verweis führt direkt zum Tip.\n";
   }
-  out += "Bei der Suche können Sie Umlaute und ß auch als ae, oe, ue und ss schreiben,\n"
-         "etwa KUEHLSCHRANK für Kühlschrank.\n";
+  out +=
+      "Bei der Suche können Sie Umlaute und ß auch als ae, oe, ue und ss schreiben,\n"
+      "etwa KUEHLSCHRANK für Kühlschrank.\n";
   out += "\nZurück zum [[" + std::string(contentsname) + "]]\n";
 }
 

@@ -6,7 +6,7 @@
 //                                           small job-control parent, as under a shell
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +23,11 @@
 #include "console/terminal/terminal.h"
 
 namespace {
+
+// A time of struct rusage in milliseconds.
+double milliseconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+}
 
 // Waits for a key, or until `seconds` have passed (0: no limit).
 int waitforkey(double seconds) {
@@ -100,12 +105,10 @@ int fromstart(double seconds) {
     pid_t done = wait4(pid, &status, WNOHANG, &ru);
     if (done == pid) break;
   }
-  double ms = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 +
-              (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
-  std::printf("idle %.1f s: cpu %.2f ms (user %.2f, system %.2f), exit %d\n", seconds, ms,
-              ru.ru_utime.tv_sec * 1000.0 + ru.ru_utime.tv_usec / 1000.0,
-              ru.ru_stime.tv_sec * 1000.0 + ru.ru_stime.tv_usec / 1000.0,
-              WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  double user = milliseconds(ru.ru_utime), system = milliseconds(ru.ru_stime);
+  double ms = user + system;
+  std::printf("idle %.1f s: cpu %.2f ms (user %.2f, system %.2f), exit %d\n", seconds, ms, user,
+              system, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return ms <= 10.0 ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/help/largestfile.h"
@@ -45,7 +46,8 @@ class Driver : public console::VirtualConsole {
     uint16_t key;
     bool measured;
   };
-  Driver(benchmark::State& state, std::vector<Step> cycle) : state_(state), cycle_(cycle) {}
+  Driver(benchmark::State& state, std::vector<Step> cycle)
+      : state_(state), cycle_(std::move(cycle)) {}
 
   void wait(uint32_t, std::vector<console::Event>& out) override {
     const auto now = std::chrono::steady_clock::now();
@@ -105,6 +107,7 @@ std::vector<Driver::Step> typed(std::string_view text) {
 // PgDn through the topic: 22 pages down, then back up unmeasured.
 void BM_PageDown(benchmark::State& state) {
   std::vector<Driver::Step> cycle;
+  cycle.reserve(44);
   for (int i = 0; i < 22; ++i) cycle.push_back({console::key::PgDn, true});
   for (int i = 0; i < 22; ++i) cycle.push_back({console::key::PgUp, false});
   runviewer(state, cycle, 2);

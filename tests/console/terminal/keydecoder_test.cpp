@@ -302,14 +302,14 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
 
 TEST(KeyDecoder, EscDelayBoundary) {
   auto t0 = KeyDecoder::Clock::time_point{} + 1h;
-  struct Case {
+  struct DelayCase {
     std::chrono::milliseconds silence;
     const char* expected;
   } cases[] = {
       {24ms, "key 2D00/08 "},              // x within the delay: Alt+X
       {25ms, "key 011B/00 key 2D78/00 "},  // the delay has run out: Esc, then x
   };
-  for (const Case& c : cases) {
+  for (const DelayCase& c : cases) {
     KeyDecoder d;
     std::vector<Event> out;
     d.feedat("\x1b", t0, out);

@@ -6,7 +6,7 @@
 //   signals_tests KELVMARK INSTALL [gtest options]
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -487,7 +487,7 @@ std::string farfile() {
     s += char(v & 0xFF);
     s += char(v >> 8 & 0xFF);
   };
-  auto topic = [&](std::string title, std::string line) {
+  auto topic = [&](const std::string& title, const std::string& line) {
     std::string t(1, char(title.size()));
     t += title;
     t += char(line.size());
