@@ -1,6 +1,6 @@
 #include "console/fatalsignals.h"
 
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <unistd.h>
 
 #include <cstdlib>

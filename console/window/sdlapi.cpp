@@ -4,6 +4,7 @@
 
 namespace console::window::sdl {
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the macros paste function names, not values
 #define KV_SDL_DEFINE(name) decltype(&::SDL_##name) name = nullptr;
 KV_SDL_FUNCTIONS(KV_SDL_DEFINE)
 #undef KV_SDL_DEFINE
@@ -27,6 +28,7 @@ bool load(std::string* error) {
   }
     KV_SDL_FUNCTIONS(KV_SDL_LOOKUP)
 #undef KV_SDL_LOOKUP
+    // NOLINTEND(bugprone-macro-parentheses)
     return all;
   }();
   if (!loaded && error) *error = failure;

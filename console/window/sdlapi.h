@@ -10,22 +10,49 @@
 
 namespace console::window::sdl {
 
-#define KV_SDL_FUNCTIONS(X)                                                                       \
-  X(CreateRenderer)                                                                               \
-  X(CreateTexture)                                                                                \
-  X(CreateWindow)                                                                                 \
-  X(DestroyRenderer)                                                                              \
-  X(DestroyTexture) X(DestroyWindow) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds)           \
-      X(GetError) X(GetKeyFromScancode) X(GetModState) X(GetRendererOutputSize)                   \
-          X(GetWindowPosition) X(InitSubSystem) X(PollEvent) X(PushEvent) X(Quit)                 \
-              X(RegisterEvents) X(RenderClear) X(RenderCopy) X(RenderPresent) X(RenderReadPixels) \
-                  X(RenderSetIntegerScale) X(RenderSetLogicalSize) X(SetHint)                     \
-                      X(SetRenderDrawColor) X(SetWindowMinimumSize) X(ShowCursor)                 \
-                          X(StartTextInput) X(UpdateTexture) X(WaitEvent) X(WaitEventTimeout)
+// clang-format off
+#define KV_SDL_FUNCTIONS(X) \
+  X(CreateRenderer) \
+  X(CreateTexture) \
+  X(CreateWindow) \
+  X(DestroyRenderer) \
+  X(DestroyTexture) \
+  X(DestroyWindow) \
+  X(GetCurrentVideoDriver) \
+  X(GetDisplayUsableBounds) \
+  X(GetError) \
+  X(GetKeyFromScancode) \
+  X(GetModState) \
+  X(GetRendererOutputSize) \
+  X(GetWindowPosition) \
+  X(InitSubSystem) \
+  X(PollEvent) \
+  X(PushEvent) \
+  X(Quit) \
+  X(RegisterEvents) \
+  X(RenderClear) \
+  X(RenderCopy) \
+  X(RenderPresent) \
+  X(RenderReadPixels) \
+  X(RenderSetIntegerScale) \
+  X(RenderSetLogicalSize) \
+  X(SetHint) \
+  X(SetRenderDrawColor) \
+  X(SetWindowMinimumSize) \
+  X(ShowCursor) \
+  X(StartTextInput) \
+  X(UpdateTexture) \
+  X(WaitEvent) \
+  X(WaitEventTimeout)
+// clang-format on
 
+// The macros below paste a function name where a declaration wants one, so the name takes no
+// parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KV_SDL_DECLARE(name) extern decltype(&::SDL_##name) name;
 KV_SDL_FUNCTIONS(KV_SDL_DECLARE)
 #undef KV_SDL_DECLARE
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Loads the library and all the functions above (once; later calls only report). False,
 // with the reason in `error`, when SDL2 is not installed or lacks one of them.

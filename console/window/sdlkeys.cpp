@@ -114,11 +114,9 @@ uint8_t pcscan(SDL_Scancode sc) {
     case SDL_SCANCODE_RIGHTBRACKET:
       return 0x1B;
     case SDL_SCANCODE_RETURN:
-      return 0x1C;
     case SDL_SCANCODE_KP_ENTER:
       return 0x1C;
     case SDL_SCANCODE_LCTRL:
-      return 0x1D;
     case SDL_SCANCODE_RCTRL:
       return 0x1D;
     case SDL_SCANCODE_SEMICOLON:
@@ -130,7 +128,6 @@ uint8_t pcscan(SDL_Scancode sc) {
     case SDL_SCANCODE_LSHIFT:
       return 0x2A;
     case SDL_SCANCODE_BACKSLASH:
-      return 0x2B;
     case SDL_SCANCODE_NONUSHASH:
       return 0x2B;
     case SDL_SCANCODE_COMMA:
@@ -138,7 +135,6 @@ uint8_t pcscan(SDL_Scancode sc) {
     case SDL_SCANCODE_PERIOD:
       return 0x34;
     case SDL_SCANCODE_SLASH:
-      return 0x35;
     case SDL_SCANCODE_KP_DIVIDE:
       return 0x35;
     case SDL_SCANCODE_RSHIFT:
@@ -146,7 +142,6 @@ uint8_t pcscan(SDL_Scancode sc) {
     case SDL_SCANCODE_KP_MULTIPLY:
       return 0x37;
     case SDL_SCANCODE_LALT:
-      return 0x38;
     case SDL_SCANCODE_RALT:
       return 0x38;
     case SDL_SCANCODE_SPACE:

@@ -1,13 +1,14 @@
 #include "console/window/window.h"
 
 #include <pthread.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -309,12 +310,14 @@ void Window::writeshot() {
   sdl::RenderSetIntegerScale(ren_, SDL_TRUE);
   if (read != 0) return;
   std::string tmp = shotpath_ + ".part";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (f == nullptr) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-  bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) std::rename(tmp.c_str(), shotpath_.c_str());
+  {
+    std::ofstream f(tmp, std::ios::binary);
+    f << "P6\n" << w << ' ' << h << "\n255\n";
+    f.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    f.close();
+    if (!f) return;
+  }
+  std::rename(tmp.c_str(), shotpath_.c_str());
 }
 
 // ---- Input ----
@@ -532,6 +535,7 @@ int Window::exec(const std::string& path, const std::vector<std::string>& argv) 
   setenv("KELVMARK_CONSOLE", "window", 1);
   destroy();
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   ::execv(path.c_str(), args.data());

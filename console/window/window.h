@@ -4,7 +4,7 @@
 #pragma once
 
 #include <SDL.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 
 #include <atomic>
 #include <cstdint>

@@ -133,9 +133,9 @@ TEST_P(KeyTable, GivesThePcKeyCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, KeyTable, testing::ValuesIn(kKeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
+                         [](const testing::TestParamInfo<KeyCase>& param_info) {
                            std::string n;
-                           for (const char* p = info.param.name; *p; ++p) {
+                           for (const char* p = param_info.param.name; *p; ++p) {
                              n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            }
                            return n;
@@ -165,7 +165,7 @@ TEST_P(AltKeypad, GivesTheCharacterWhenAltIsReleased) {
   const AltCase& c = GetParam();
   KeyTranslator kt;
   std::vector<Event> out;
-  const uint16_t held = static_cast<uint16_t>(c.mod | KMOD_LALT);
+  const auto held = static_cast<uint16_t>(c.mod | KMOD_LALT);
   kt.keydown(SDL_SCANCODE_LALT, SDLK_LALT, held, false, out);
   for (SDL_Scancode d : c.digits) {
     kt.keydown(d, SDL_SCANCODE_TO_KEYCODE(d), held, false, out);

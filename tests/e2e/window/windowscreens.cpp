@@ -9,7 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -51,7 +51,7 @@ struct Step {
   int col = 0;        // Resize: its width
 };
 
-Step key(std::string xdo, uint16_t code) {
+Step key(const std::string& xdo, uint16_t code) {
   return Step{Step::Key, "key --clearmodifiers " + xdo, code};
 }
 
