@@ -17,7 +17,7 @@ namespace {
 constexpr int kEntries = 65536;
 
 std::string entryname(int k) {
-  char digits[8];
+  char digits[12];  // room for any int, though k has at most five digits
   std::snprintf(digits, sizeof digits, "%05d", k);
   return std::string(help::kMaxName - 5, 'X') + digits;
 }
