@@ -72,21 +72,48 @@ bool readwhole(const std::string& path, std::string* out, std::string* why, uint
   return true;
 }
 
-bool writewhole(const std::string& path, const std::string& bytes) {
+namespace {
+
+// Writes `bytes` to a temporary name beside `path`; the name, or empty when it failed.
+std::string writetemp(const std::string& path, const std::string& bytes) {
   std::string temp = path + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+  if (!out) return {};
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) {
     std::remove(temp.c_str());
+    return {};
+  }
+  return temp;
+}
+
+}  // namespace
+
+bool writewhole(const std::string& path, const std::string& bytes) {
+  return writeall({{path, bytes}}, nullptr);
+}
+
+bool writeall(const std::vector<std::pair<std::string, std::string>>& files, std::string* failed) {
+  std::vector<std::string> temps;
+  auto fail = [&](const std::string& path) {
+    for (const std::string& t : temps) std::remove(t.c_str());
+    if (failed != nullptr) *failed = path;
     return false;
+  };
+  for (const auto& [path, bytes] : files) {
+    // A folder or a device in the way would make its rename fail after the others are done.
+    struct stat sb {};
+    if (::stat(path.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode)) return fail(path);
+    std::string temp = writetemp(path, bytes);
+    if (temp.empty()) return fail(path);
+    temps.push_back(std::move(temp));
+  }
+  for (size_t k = 0; k < files.size(); ++k) {
+    if (std::rename(temps[k].c_str(), files[k].first.c_str()) != 0) {
+      temps.erase(temps.begin(), temps.begin() + std::ptrdiff_t(k));
+      return fail(files[k].first);
+    }
   }
   return true;
 }

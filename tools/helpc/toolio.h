@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "help/helpfile.h"
 
@@ -24,6 +26,11 @@ bool readwhole(const std::string& path, std::string* out, std::string* why,
 // Writes `bytes` to a temporary name beside `path` and renames it to `path` at the end, so
 // that `path` is either the old file or the complete new one.
 bool writewhole(const std::string& path, const std::string& bytes);
+
+// Writes each (path, bytes) to a temporary name beside its path, and only when all of them
+// are written renames them to their paths: a failed write leaves every file as it was. On
+// failure *failed (when given) names the file that could not be written.
+bool writeall(const std::vector<std::pair<std::string, std::string>>& files, std::string* failed);
 
 // Reads the command line "[-o OUT] IN" (or --help / -h, --version / -V). Returns -1 when the
 // tool goes on with *input and *output (empty when not given); otherwise the exit code: 0

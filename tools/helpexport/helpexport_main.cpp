@@ -118,7 +118,8 @@ int exportall(const Args& args) {
                  args.input.c_str());
     return 1;
   }
-  // Everything is made in memory first, so that a damaged file leaves nothing written.
+  // Everything is made in memory first, so that a damaged file leaves nothing written, and
+  // written as a whole, so that a page that cannot be written leaves the old pages as they were.
   std::vector<std::pair<std::string, std::string>> outputs;  // file name, content
   std::vector<std::pair<std::string, std::string>> listed;   // page, title
   for (const fs::path& f : files) {
@@ -141,12 +142,11 @@ int exportall(const Args& args) {
                  dir.string().c_str());
     return 1;
   }
-  for (const auto& [name, content] : outputs) {
-    std::string path = (dir / name).string();
-    if (!helpc::writewhole(path, content)) {
-      std::fprintf(stderr, "helpexport: %s kann nicht geschrieben werden\n", path.c_str());
-      return 1;
-    }
+  for (auto& [name, content] : outputs) name = (dir / name).string();
+  std::string failed;
+  if (!helpc::writeall(outputs, &failed)) {
+    std::fprintf(stderr, "helpexport: %s kann nicht geschrieben werden\n", failed.c_str());
+    return 1;
   }
   return 0;
 }

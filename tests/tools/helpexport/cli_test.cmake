@@ -74,3 +74,18 @@ expect_run(1 "${EXPORT}" --all "${WORK}/disk" -o "${WORK}/pages")
 if(EXISTS "${WORK}/pages")
   message(FATAL_ERROR "--all with a damaged file wrote ${WORK}/pages")
 endif()
+
+# A page that cannot be written (a folder stands in its place) leaves the pages that are
+# there as they were, and no temporary file.
+file(MAKE_DIRECTORY "${WORK}/stale/index.html")
+file(WRITE "${WORK}/stale/${stem}.html" "alt")
+file(REMOVE "${WORK}/disk/kaputt.hlp")
+expect_run(1 "${EXPORT}" --all "${WORK}/disk" -o "${WORK}/stale")
+if(NOT err MATCHES "helpexport: ${WORK}/stale/index.html kann nicht geschrieben werden")
+  message(FATAL_ERROR "--all into a folder with a folder index.html: ${err}")
+endif()
+file(READ "${WORK}/stale/${stem}.html" kept)
+file(GLOB temps "${WORK}/stale/*.tmp*")
+if(NOT kept STREQUAL "alt" OR temps)
+  message(FATAL_ERROR "--all changed or left pages after a failed write: ${kept} ${temps}")
+endif()
