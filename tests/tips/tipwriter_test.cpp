@@ -229,6 +229,10 @@ TEST(CheckTips, ReportsWhatWouldBreakAHelpFile) {
       {"@topic Inhaltsverzeichnis\nText.\n", "also used at the table of contents"},
       {"@topic Essig\n|" + std::string(71, 'x') + "\n", "fixed line wider than 70"},
       {"@topic Essig\n@width 60\nText.\n", "unknown directive"},
+      {"@topic Essig\nEin " + std::string(71, 'x') + " zu breites Wort.\n",
+       "Wort passt nicht in die Textbreite 70"},
+      {"@topic Essig\n@alias Salz\nSiehe [[" + std::string(69, 'y') + "|Salz]].\n",
+       "Textbreite 70"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> errors;

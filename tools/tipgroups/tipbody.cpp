@@ -143,7 +143,7 @@ int cellsof(const std::vector<Piece>& pieces) {
   return x;
 }
 
-int wrappedlines(const std::vector<Piece>& pieces, int width) {
+int wrappedlines(const std::vector<Piece>& pieces, int width, std::vector<std::string>* problems) {
   // The compiler's own wrapping, on a topic that holds just this paragraph segment. A
   // segment that begins with a character the source format reads as a line mark gets it
   // escaped; the escape shows the same character.
@@ -153,8 +153,11 @@ int wrappedlines(const std::vector<Piece>& pieces, int width) {
   std::string source = "@width " + std::to_string(width) + "\n@topic X\n";
   for (char32_t c : markup) appendutf8(source, c);
   source += '\n';
-  std::vector<helpc::Diagnostic> problems;
-  return std::max(1, helpc::layoutlines(source, &problems));
+  std::vector<helpc::Diagnostic> errors;
+  const int lines = std::max(1, helpc::layoutlines(source, &errors));
+  if (problems)
+    for (const helpc::Diagnostic& e : errors) problems->push_back(e.message);
+  return lines;
 }
 
 std::vector<Block> blocksof(const std::vector<std::string>& body) {

@@ -30,8 +30,10 @@ std::u32string joinsource(const std::vector<Piece>& pieces);
 int cellsof(const std::vector<Piece>& pieces);
 
 // Lines a paragraph segment takes when wrapped at blanks, and between links that touch, to
-// `width` cells; a link and an escaped blank are never split.
-int wrappedlines(const std::vector<Piece>& pieces, int width);
+// `width` cells; a link and an escaped blank are never split. What the help compiler would
+// refuse in the segment (a word wider than the width) is appended to `problems`.
+int wrappedlines(const std::vector<Piece>& pieces, int width,
+                 std::vector<std::string>* problems = nullptr);
 
 struct Block {
   enum class Kind { paragraph, fixed, empty };

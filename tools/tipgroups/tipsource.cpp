@@ -186,7 +186,8 @@ bool fileline(std::string_view line, const std::map<std::string, int>& names, bo
   return true;
 }
 
-int bodylines(const Tip& tip, const std::vector<Tip>& tips, int width) {
+int bodylines(const Tip& tip, const std::vector<Tip>& tips, int width,
+              std::vector<std::string>* problems) {
   const std::map<std::string, int> names = nameindex(tips);
   int lines = 0;
   for (const Block& b : blocksof(tip.body)) {
@@ -205,7 +206,10 @@ int bodylines(const Tip& tip, const std::vector<Tip>& tips, int width) {
         ++lines;
         continue;
       }
-      lines += wrappedlines(pieces, width);
+      std::vector<std::string> refused;
+      lines += wrappedlines(pieces, width, &refused);
+      if (problems)
+        for (const std::string& r : refused) problems->push_back(r + " in \"" + seg + "\"");
     }
   }
   return lines;
@@ -318,8 +322,10 @@ void checktips(const std::vector<Tip>& tips, int width, int minlines, int maxlin
                            " cells: \"" + seg + "\"");
       }
     }
-    const int n = bodylines(tip, tips, width);
-    if (n < minlines || n > maxlines)
+    std::vector<std::string> refused;
+    const int n = bodylines(tip, tips, width, &refused);
+    for (const std::string& r : refused) errors.push_back(tip.where + ": " + r);
+    if (refused.empty() && (n < minlines || n > maxlines))
       errors.push_back(tip.where + ": \"" + tip.name + "\" takes " + std::to_string(n) +
                        " lines (" + std::to_string(minlines) + " to " + std::to_string(maxlines) +
                        " wanted)");

@@ -44,8 +44,10 @@ void sorttips(std::vector<Tip>& tips);
 bool fileline(std::string_view line, const std::map<std::string, int>& names, bool fixed,
               std::string& out, std::string& error);
 
-// Lines a tip's body takes at text width `width` in a help file.
-int bodylines(const Tip& tip, const std::vector<Tip>& tips, int width);
+// Lines a tip's body takes at text width `width` in a help file. What the help compiler would
+// refuse in its paragraphs is appended to `problems`, with the line it is in.
+int bodylines(const Tip& tip, const std::vector<Tip>& tips, int width,
+              std::vector<std::string>* problems = nullptr);
 
 // Gives every tip the spellings of its names without umlauts and ß ("Kühlschrank" ->
 // "Kuehlschrank"). A spelling that is already a name of the same tip is left out; one that
