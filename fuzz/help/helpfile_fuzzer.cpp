@@ -1,36 +1,90 @@
-// Opens the fuzzer's bytes as a help file and reads everything the viewer could: every
-// entry, its topic, every line rendered, and lookups of every name.
+// Opens the fuzzer's bytes as a help file (kept in memory, never written to disk) and reads
+// everything the viewer could: every entry, its topic, every line rendered, lookups of every
+// name; then the viewer shows every topic a name leads to and pages down to its end, so
+// that it draws every page of the file.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "console/console.h"
 #include "console/files.h"
+#include "console/keymap.h"
+#include "console/virtualconsole.h"
 #include "help/helpfile.h"
+#include "help/helpview.h"
+#include "screen/textout.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr const char* kName = "fuzz.hlp";
+constexpr size_t kMaxShown = 64;  // topics the viewer shows per input
+
+struct Shown {
+  std::string name;
+  int pages = 0;  // PgDn presses from the first page to the last
+};
+
+// The reader on its own; returns the topics worth showing, one for each topic a name leads
+// to (entries that share a topic show it once).
+std::vector<Shown> readall() {
+  std::vector<Shown> shown;
+  if (!help::helpopen(kName)) return shown;
+  std::set<std::pair<uint32_t, int>> seen;
+  help::RenderedRow row;
+  const int width = help::helpwidth();
+  help::Entry e;
+  for (int k = 0; k <= help::helplast() && help::readentry(k, &e); ++k) {
+    std::string name(e.name);  // the entry buffer is reused by the lookups
+    const bool damaged = e.damaged;
+    const uint32_t offset = e.offset;
+    const int lines = e.lines;
+    help::loadtopic(offset, lines);
+    (void)help::topictitle();
+    for (int i = 0; i <= help::topiclines() + 1; ++i) (void)help::linetable(i);
+    help::seekline(0);
+    for (int i = 0; i <= help::topiclines(); ++i) help::renderline(help::nextline(), width, &row);
+    help::seekline(help::topiclines() / 2);
+    help::renderline(help::nextline(), width, &row);
+    const int found = help::findentry(name, help::Match::exact);
+    if (!damaged && found == k && shown.size() < kMaxShown && seen.emplace(offset, lines).second)
+      shown.push_back(Shown{name, (help::topiclines() + help::kPageLines - 1) / help::kPageLines});
+    (void)help::findentry(name.substr(0, 1), help::Match::prefix);
+  }
+  (void)help::findentry("INHALTSVERZEICHNIS", help::Match::exact);
+  help::helpclose();
+  return shown;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const char* const kName = "fuzz.hlp";
   console::setmemoryfile(kName, data, size);
-  help::RenderedRow row;
-  if (help::helpopen(kName)) {
-    const int width = help::helpwidth();
-    help::Entry e;
-    for (int k = 0; k <= help::helplast() && help::readentry(k, &e); ++k) {
-      std::string name(e.name);  // the entry buffer is reused by the lookups
-      help::loadtopic(e.offset, e.lines);
-      (void)help::topictitle();
-      for (int i = 0; i <= help::topiclines() + 1; ++i) (void)help::linetable(i);
-      help::seekline(0);
-      for (int i = 0; i <= help::topiclines(); ++i) help::renderline(help::nextline(), width, &row);
-      help::seekline(help::topiclines() / 2);
-      help::renderline(help::nextline(), width, &row);
-      (void)help::findentry(name, help::Match::exact);
-      (void)help::findentry(name.substr(0, 1), help::Match::prefix);
+  const std::vector<Shown> shown = readall();
+
+  if (!shown.empty()) {
+    console::VirtualConsole vc;
+    for (const Shown& s : shown) {
+      for (int i = 0; i < s.pages; ++i) vc.key(console::key::PgDn);
+      vc.key(console::key::Esc);
     }
-    (void)help::findentry("INHALTSVERZEICHNIS", help::Match::exact);
-    help::helpclose();
+    const int code = console::run(vc, [&] {
+      screen::scrinit();
+      ui::wininit();
+      help::helpreset();
+      help::helpcolor(1 + static_cast<int>(size % 5));
+      for (const Shown& s : shown) help::helpview(kName, s.name, 0);
+    });
+    if (code != 0 || !vc.scriptdone()) std::abort();  // every viewer left with its Esc
   }
   console::setmemoryfile(kName, nullptr, 0);
+
   // The bytes as one encoded line of any length.
+  help::RenderedRow row;
   help::renderline({data, size}, help::kMaxWidth, &row);
   (void)help::measureline({data, size});
   return 0;

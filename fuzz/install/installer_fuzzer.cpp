@@ -1,0 +1,162 @@
+// The installer with any answers: the bytes are a key script (see fuzz/keyscript.h) typed
+// into its fields, over drives that are folders of a sandbox made once in a temporary folder
+// (in memory where the system has one):
+//
+//   SANDBOX/box/a        drive A:, the floppy: the current folder at start, with the program
+//                        files (Kelvmark.exe, a help file, a text)
+//   SANDBOX/box/c        drive C:, HOME, with a file of the user's
+//   SANDBOX/box/d        drive D:, an empty folder
+//   SANDBOX/box/missing  drive E:, a folder that does not exist
+//   SANDBOX/box/file     drive F:, a file
+//
+// After every run: nothing exists in SANDBOX but box, nothing in box but those, the program
+// files and the user's file are unchanged, and a program started was started from a folder
+// of a drive. Then every drive is put back as it was. The sandbox goes at exit.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <system_error>
+
+#include "console/console.h"
+#include "console/virtualconsole.h"
+#include "fuzz/keyscript.h"
+#include "install/dosshell.h"
+#include "install/installer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct File {
+  std::string bytes;
+  fs::perms mode;
+};
+
+// The files each drive folder starts with, by name.
+const std::map<std::string, std::map<std::string, File>> kStart = {
+    {"a",
+     {{"Kelvmark.exe", {"#!/bin/sh\nexit 0\n", fs::perms(0755)}},
+      {"kelva.hlp", {"help file bytes", fs::perms(0644)}},
+      {"LIESMICH.TXT", {"Zum Installieren: install\r\n", fs::perms(0444)}}}},
+    {"c", {{"brief.txt", {"Liebe Tante,\n", fs::perms(0644)}}}},
+    {"d", {}},
+};
+const std::set<std::string> kBox = {"a", "c", "d", "file"};
+
+fs::path& sandbox() {
+  static fs::path path;
+  return path;
+}
+
+fs::path box() {
+  return sandbox() / "box";
+}
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "installer_fuzzer: %s\n", what.c_str());
+  std::abort();
+}
+
+void writefile(const fs::path& path, const File& file) {
+  std::ofstream(path, std::ios::binary) << file.bytes;
+  fs::permissions(path, file.mode);
+}
+
+std::string readfile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void removesandbox() {
+  if (sandbox().empty()) return;
+  std::error_code ec;
+  // Folders the installer made without write permission would stop the removal.
+  for (auto it = fs::recursive_directory_iterator(sandbox(), ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(sandbox(), ec);
+}
+
+void makesandbox() {
+  fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+  std::string name = (base / "kvinstall_fuzz.XXXXXX").string();
+  if (!mkdtemp(name.data())) fail("no temporary folder");
+  sandbox() = name;
+  std::atexit(removesandbox);
+  fs::create_directory(box());
+  for (const auto& [drive, files] : kStart) {
+    fs::create_directory(box() / drive);
+    for (const auto& [file, content] : files) writefile(box() / drive / file, content);
+  }
+  std::ofstream(box() / "file") << "not a folder\n";
+
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    unsetenv((std::string("KELVMARK_DRIVE_") + letter).c_str());
+  setenv("HOME", (box() / "c").c_str(), 1);
+  setenv("KELVMARK_DRIVE_D", (box() / "d").c_str(), 1);
+  setenv("KELVMARK_DRIVE_E", (box() / "missing").c_str(), 1);
+  setenv("KELVMARK_DRIVE_F", (box() / "file").c_str(), 1);
+}
+
+// Checks what the run left and puts every drive back as it was.
+void checkandreset() {
+  for (const fs::directory_entry& e : fs::directory_iterator(sandbox()))
+    if (e.path().filename() != "box") fail("written beside the drives: " + e.path().string());
+  for (const fs::directory_entry& e : fs::directory_iterator(box()))
+    if (!kBox.count(e.path().filename().string()))
+      fail("written beside the drives: " + e.path().string());
+  if (readfile(box() / "file") != "not a folder\n") fail("drive F: changed");
+
+  for (const auto& [drive, files] : kStart) {
+    const fs::path folder = box() / drive;
+    for (const auto& [file, content] : files) {
+      const fs::path path = folder / file;
+      if (!fs::is_regular_file(fs::symlink_status(path)) || readfile(path) != content.bytes)
+        fail("changed: " + path.string());
+    }
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+      if (files.count(e.path().filename().string())) continue;
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      for (auto it = fs::recursive_directory_iterator(e.path(), ec);
+           !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+          fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      }
+      fs::remove_all(e.path(), ec);
+      if (ec) fail("cannot clean " + e.path().string());
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (sandbox().empty()) makesandbox();
+  if (chdir((box() / "a").c_str()) != 0) fail("cannot enter drive A:");
+
+  console::VirtualConsole vc;
+  fuzzscript::appendscript(vc, std::span<const uint8_t>(data, size));
+  const int code = console::run(vc, install::installmain);
+  (void)code;
+  for (const std::string& path : vc.execs()) {
+    const std::string inside = box().string() + "/";
+    if (path.compare(0, inside.size(), inside) != 0) fail("started outside the drives: " + path);
+  }
+  (void)install::shownmessages();
+  checkandreset();
+  return 0;
+}
