@@ -5,6 +5,7 @@
 // call must leave the screen as it found it.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -51,7 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const console::Page before = console::page();
       const int areas = screen::areacount();
       help::helpview(kName, "Inhaltsverzeichnis", 0);
-      if (console::page() != before || screen::areacount() != areas) std::abort();
+      const console::Page& after = console::page();
+      for (int i = 0; i < console::kCells; ++i) {
+        if (after[i] == before[i]) continue;
+        std::fprintf(stderr, "viewer_fuzzer: call %d left cell (%d, %d) changed\n", call + 1,
+                     i / console::kCols + 1, i % console::kCols + 1);
+        std::abort();
+      }
+      if (screen::areacount() != areas) {
+        std::fprintf(stderr, "viewer_fuzzer: call %d left %d click areas, not %d\n", call + 1,
+                     screen::areacount(), areas);
+        std::abort();
+      }
     }
   });
   console::setmemoryfile(kName, nullptr, 0);
