@@ -1,5 +1,7 @@
 #include "ui/windows.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -106,27 +108,46 @@ int saverows(const Rect& r) {
   return r.height < 1 ? 1 : r.height;
 }
 
-// Cells off the page are kept as blanks in attribute 7 and never put back.
+// The part of row `row` from column `col` on, `cols` wide, that lies on the page: its first
+// column and its width (0 when none of it does).
+struct Span {
+  int first = 0;
+  int width = 0;
+};
+Span onpagespan(int row, int col, int cols) {
+  if (row < 1 || row > console::kRows) return {};
+  const int first = std::max(col, 1);
+  const int last = std::min(col + cols - 1, console::kCols);
+  return last < first ? Span{} : Span{first, last - first + 1};
+}
+
+// A saved cell is its character byte, then its attribute byte: a row of the page as it lies
+// in memory.
+static_assert(sizeof(console::Cell) == 2 && offsetof(console::Cell, attr) == 1);
+
+// Cells off the page are kept as blanks in attribute 7 and never put back. Each row is
+// copied in one piece.
 void savecells(const Rect& r, uint8_t* buf) {
   int rows = saverows(r);
-  for (int i = 0; i < rows; ++i) {
+  for (int i = 0; i < rows; ++i, buf += 2 * std::max(r.width, 0)) {
     for (int j = 0; j < r.width; ++j) {
-      int row = r.row + i, col = r.col + j;
-      console::Cell c{' ', kShadowAttr};
-      if (onpage(row, col)) c = console::cellat(row, col);
-      *buf++ = c.ch;
-      *buf++ = c.attr;
+      buf[2 * j] = ' ';
+      buf[2 * j + 1] = kShadowAttr;
     }
+    const Span span = onpagespan(r.row + i, r.col, r.width);
+    if (span.width > 0)
+      std::memcpy(buf + 2 * (span.first - r.col), &console::cellat(r.row + i, span.first),
+                  2 * static_cast<size_t>(span.width));
   }
 }
 
 void restorecells(const Rect& r, const uint8_t* buf) {
   int rows = saverows(r);
-  for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < r.width; ++j, buf += 2) {
-      int row = r.row + i, col = r.col + j;
-      if (onpage(row, col)) console::cellat(row, col) = console::Cell{buf[0], buf[1]};
-    }
+  for (int i = 0; i < rows; ++i, buf += 2 * std::max(r.width, 0)) {
+    const Span span = onpagespan(r.row + i, r.col, r.width);
+    if (span.width > 0)
+      std::memcpy(&console::cellat(r.row + i, span.first), buf + 2 * (span.first - r.col),
+                  2 * static_cast<size_t>(span.width));
   }
 }
 
