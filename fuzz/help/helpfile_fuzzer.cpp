@@ -3,7 +3,9 @@
 // name; then the viewer shows every topic a name leads to and pages down to its end, so
 // that it draws every page of the file. One viewer call goes from topic to topic with the
 // exact keyword search (Space, the name, Enter); a topic whose name cannot be typed into the
-// search field gets a viewer call of its own.
+// search field gets a viewer call of its own (the first few of them: each call opens and
+// closes the viewer's windows, the costliest part of a run).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -25,6 +27,7 @@ namespace {
 
 constexpr const char* kName = "fuzz.hlp";
 constexpr size_t kMaxShown = 64;  // topics the viewer shows per input
+constexpr size_t kMaxAlone = 4;   // of them in viewer calls of their own
 
 struct Shown {
   std::string name;
@@ -62,7 +65,7 @@ std::vector<Shown> readall() {
     help::renderline(help::nextline(), width, &row);
     const int found = help::findentry(name, help::Match::exact);
     if (!damaged && found == k && shown.size() < kMaxShown && seen.emplace(offset, lines).second)
-      shown.push_back(Shown{name, (help::topiclines() + help::kPageLines - 1) / help::kPageLines});
+      shown.push_back(Shown{name, std::max(0, help::topiclines() - 1) / help::kPageLines});
     (void)help::findentry(name.substr(0, 1), help::Match::prefix);
   }
   (void)help::findentry("INHALTSVERZEICHNIS", help::Match::exact);
@@ -83,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < shown.size(); ++i) {
       const Shown& s = shown[i];
       if (i > 0 && !typeable(s.name)) {
-        alone.push_back(&s);
+        if (alone.size() < kMaxAlone) alone.push_back(&s);
         continue;
       }
       if (i > 0) vc.key(console::key::Space).type(s.name).key(console::key::Enter);
