@@ -68,6 +68,21 @@ TEST(RoundTrip, SortedIndexComesBackWithItsDirective) {
   EXPECT_EQ(decompiled(compiled(text)), text);
 }
 
+TEST(RoundTrip, SortedIndexOfSingleNamesComesBackWithItsDirective) {
+  // One name a topic: sorted, the entries follow the topics they name in the order the
+  // names take, but the topics still lie in the order of the source (Birne before Apfel).
+  const std::string source =
+      "@width 40\n@index sorted\n@topic Inhalt\nx\n@topic Start\ny\n"
+      "@topic Birne\nb\n@topic Apfel\na\n@topic Zitrone\nz\n";
+  std::string bytes = compiled(source);
+  ASSERT_FALSE(bytes.empty());
+  std::string text = decompiled(bytes);
+  EXPECT_NE(text.find("@width 40\n@index sorted\n"), std::string::npos) << text;
+  EXPECT_LT(text.find("@topic BIRNE"), text.find("@topic APFEL")) << text;
+  EXPECT_EQ(compiled(text), bytes) << text;
+  EXPECT_EQ(decompiled(compiled(text)), text);
+}
+
 TEST(RoundTrip, EntriesInNeitherOrderKeepTheirEntryOrder) {
   // Entries 2.. are neither sorted nor in topic order: no directive, the names in entry
   // order (what a file made by another tool gets).

@@ -92,9 +92,12 @@ bool decompilehelp(std::string_view bytes, std::string* out) {
     if (list.empty()) topics.push_back(key);
     list.push_back(k);
   }
-  // A sorted index that the source order would not give back: say so, and keep the topics
-  // where they lie in the file (after the first two, which hold entries 0 and 1).
-  if (!sourceorder(topics, names) && sortedfrom2(img.entries)) {
+  // A sorted index that the source order would not give back (the entries would come out
+  // in another order, or the topics would lie elsewhere: the compiler lays them out in the
+  // order of the source): say so, and keep the topics where they lie in the file (after the
+  // first two, which hold entries 0 and 1).
+  const bool inplace = sourceorder(topics, names) && std::is_sorted(topics.begin(), topics.end());
+  if (!inplace && sortedfrom2(img.entries)) {
     s += "@index sorted\n";
     if (topics.size() > 2) std::sort(topics.begin() + 2, topics.end());
   }
