@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/helpc/compiler.h"
 #include "tools/tipgroups/tipbody.h"
 #include "tools/tipgroups/tipgroups.h"
 #include "tools/tipgroups/tipsource.h"
@@ -160,6 +161,28 @@ TEST(WriteSource, StartsWithContentsAndStartPageThenTipsInOrder) {
   EXPECT_NE(source(tips, kE).find("@title Inhaltsverzeichnis - Tips mit E\n"), std::string::npos);
   EXPECT_NE(source(tips, kXZ).find("@title Inhaltsverzeichnis - Tips mit X-Z\n"),
             std::string::npos);
+}
+
+TEST(WriteSource, KeepsALeadingLineMarkOfAParagraphAsText) {
+  // A body line that starts with a blank is paragraph text even where its first character
+  // after the blank would start a directive or a comment in the help source.
+  const struct {
+    const char* body;
+    const char* written;
+  } cases[] = {
+      {" @title eins zwei\n", "\\@title eins zwei\n"},
+      {" # eins zwei\n", "\\# eins zwei\n"},
+      {"Erste Zeile\\\n @zweite\n", "Erste Zeile\\\n\\@zweite\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> errors;
+    const std::vector<Tip> tips = parsed(std::string("@topic Essig\n") + c.body, errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::string text = source(tips, -1);
+    EXPECT_NE(text.find(std::string("@topic Essig\n") + c.written), std::string::npos) << text;
+    const helpc::Compiled help = helpc::compilehelp(text);
+    EXPECT_TRUE(help.errors.empty()) << c.body << help.errors.front().message;
+  }
 }
 
 TEST(WriteSource, DropsTheBlanksAroundEmphasisAndKeepsFixedLines) {

@@ -116,6 +116,9 @@ bool tip(const Tip& t, const std::map<std::string, int>& names, std::string& out
         errors.push_back(t.where + ": " + error);
         return false;
       }
+      // A paragraph line that starts with what the compiler reads as a directive or a
+      // comment (a body line with a blank before it) keeps it as text.
+      if (!fixed && !line.empty() && (line[0] == '#' || line[0] == '@')) line.insert(0, "\\");
       out += (fixed ? "|" : "") + line + (breakafter ? "\\" : "") + "\n";
     }
   }
