@@ -1,6 +1,7 @@
-// Any bytes as a tip source for the tip-group generator. A collection it reads and checks
-// without a problem must give help sources that the help compiler accepts, for every letter
-// group and for the file of all tips.
+// Any bytes as a tip source for the tip-group generator, through the steps of its build: a
+// collection it reads and checks without a problem must give help sources that the help
+// compiler accepts, for every letter group and for the file of all tips, and the compiled
+// files must pass the build's check of names and links.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "tools/helpc/compiler.h"
 #include "tools/tipgroups/tipbody.h"
+#include "tools/tipgroups/tipcheck.h"
 #include "tools/tipgroups/tipgroups.h"
 #include "tools/tipgroups/tipsource.h"
 #include "tools/tipgroups/tipwriter.h"
@@ -37,12 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tipgroups::checktips(tips, kWidth, kMinLines, kMaxLines, errors);
   if (!errors.empty()) return 0;
   tipgroups::sorttips(tips);
+  std::vector<std::string> collisions;
+  tipgroups::addspellings(tips, collisions);
+  tipgroups::CheckReport report;
+  tipgroups::checkcollection(tips, report);
+  if (!report.errors.empty()) return 0;
   for (int group = -1; group < tipgroups::groupcount; ++group) {
     std::string source;
     std::vector<std::string> limits;
     if (!tipgroups::writesource(tips, group, kWidth, source, limits)) continue;
     const helpc::Compiled compiled = helpc::compilehelp(source);
     if (!compiled.errors.empty()) std::abort();  // the generator wrote what helpc refuses
+    // The build's check of the compiled file finds every name where the source put it.
+    tipgroups::checkfile(tips, "fuzz.hlp", compiled.bytes, report);
+    if (!report.errors.empty()) std::abort();
   }
+  (void)tipgroups::figures(report);
   return 0;
 }
