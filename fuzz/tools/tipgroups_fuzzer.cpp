@@ -4,6 +4,7 @@
 // files must pass the build's check of names and links.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -49,10 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> limits;
     if (!tipgroups::writesource(tips, group, kWidth, source, limits)) continue;
     const helpc::Compiled compiled = helpc::compilehelp(source);
-    if (!compiled.errors.empty()) std::abort();  // the generator wrote what helpc refuses
+    if (!compiled.errors.empty()) {  // the generator wrote what helpc refuses
+      std::fprintf(stderr, "tipgroups_fuzzer: %s\n",
+                   helpc::formatdiagnostic("fuzz.txt", compiled.errors.front()).c_str());
+      std::abort();
+    }
     // The build's check of the compiled file finds every name where the source put it.
     tipgroups::checkfile(tips, "fuzz.hlp", compiled.bytes, report);
-    if (!report.errors.empty()) std::abort();
+    if (!report.errors.empty()) {
+      std::fprintf(stderr, "tipgroups_fuzzer: %s\n", report.errors.front().c_str());
+      std::abort();
+    }
   }
   (void)tipgroups::figures(report);
   return 0;

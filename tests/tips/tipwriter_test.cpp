@@ -254,7 +254,8 @@ TEST(CheckTips, ReportsWhatWouldBreakAHelpFile) {
       {"@topic Essig\n@width 60\nText.\n", "unknown directive"},
       {"@topic Essig\nEin " + std::string(71, 'x') + " zu breites Wort.\n",
        "Wort passt nicht in die Textbreite 70"},
-      {"@topic Essig\n@title Essig\\\nText.\n", "title: unbekannte Escape-Folge"},
+      {"@topic Essig\n@title Essig\\\nText.\n", "title has a backslash"},
+      {"@topic Essig\n@title Essig\\ pur\nText.\n", "title has a backslash"},
       {"@topic Essig\n@alias Salz\nSiehe [[" + std::string(69, 'y') + "|Salz]].\n",
        "Textbreite 70"},
   };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tools/helpc/source.h"
 #include "tools/tipgroups/tipbody.h"
 #include "tools/tipgroups/tipgroups.h"
 
@@ -305,14 +304,10 @@ void checktips(const std::vector<Tip>& tips, int width, int minlines, int maxlin
     if (!decodeutf8(tip.title, title) || title.size() > static_cast<size_t>(width) + 1 ||
         !std::all_of(title.begin(), title.end(), printable))
       errors.push_back(tip.where + ": title too long or not printable");
-    if (!tip.title.empty()) {
-      // The title goes into the help source as it stands: it must read as the compiler's.
-      helpc::Source parsed;
-      std::vector<helpc::Diagnostic> refused;
-      helpc::parsesource("@topic T\n@title " + tip.title + "\n", &parsed, &refused);
-      for (const helpc::Diagnostic& d : refused)
-        errors.push_back(tip.where + ": title: " + d.message);
-    }
+    // A title is plain text: it goes into the help source as it stands, where a backslash
+    // would start an escape, and the build's check compares it with the compiled title.
+    if (tip.title.find('\\') != std::string::npos)
+      errors.push_back(tip.where + ": title has a backslash (titles are plain text)");
     if (tip.body.empty()) errors.push_back(tip.where + ": tip without text");
     for (const Block& b : blocksof(tip.body)) {
       for (std::string seg : b.lines) {
