@@ -226,6 +226,18 @@ TEST(CheckFile, EveryNameAndLinkWorksInEveryGeneratedFile) {
   EXPECT_EQ(r.searches, 4 * (3 + 14 + 5));
 }
 
+TEST(CheckFile, ASpellingTooLongForANameIsNotLookedFor) {
+  // 66 characters with two umlauts: the name fits, its spelling (68) does not and is left
+  // out; the file is still sound.
+  const std::string alias = "K\u00FChlschrank " + std::string(47, 'k') + " K\u00FChlen";
+  ASSERT_EQ(alias.size(), 66u + 2u);  // two umlauts of two bytes each
+  const Parsed p = parse(replaced(kGood, "@alias K\u00FChlen\n", "@alias " + alias + "\n"));
+  ASSERT_TRUE(p.errors.empty()) << p.errors.front();
+  EXPECT_TRUE(has(p.collisions, "Kuehlschrank kkk")) << "the spelling left out is noted";
+  const CheckReport r = checkbytes(p.tips, compiled(generated(p.tips, -1)));
+  EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+}
+
 TEST(CheckFile, FailsWhereASearchOrALinkDoesNotWork) {
   const Parsed p = parse(kGood);
   const std::string source = generated(p.tips, kE);

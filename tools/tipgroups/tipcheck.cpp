@@ -226,6 +226,9 @@ void checkfile(const std::vector<Tip>& tips, const std::string& name, const std:
     for (const std::string& n : writtennames(t)) {
       const std::string s = transliterate(n);
       if (s == n) continue;
+      std::u32string letters;
+      if (!decodeutf8(s, letters) || letters.size() > static_cast<size_t>(help::kMaxName))
+        continue;  // longer than a name can be: left out, noted
       ++report.searches;
       const int hit = tipat(help::findentry(cp437(s), help::Match::exact));
       const auto owner = names.find(normname(s));
