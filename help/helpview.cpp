@@ -117,6 +117,12 @@ uint8_t classcolor(CellClass cls, const HelpScheme& s) {
 // fills the link table.
 void drawpage(View& v) {
   const HelpScheme& s = mod().scheme;
+  // The colour of each cell class, by its number.
+  const uint8_t colors[3] = {classcolor(CellClass::normal, s), classcolor(CellClass::emphasis, s),
+                             classcolor(CellClass::link, s)};
+  static_assert(static_cast<int>(CellClass::normal) == 0 &&
+                static_cast<int>(CellClass::emphasis) == 1 &&
+                static_cast<int>(CellClass::link) == 2);
   v.links.clear();
   v.rowstep = 0;
   RenderedRow rendered;
@@ -125,9 +131,18 @@ void drawpage(View& v) {
     const int row = kTop + 3 + r;
     const int col = v.left + 2;
     renderline(nextline(), v.width, &rendered);
-    for (int c = 0; c < v.width; ++c) {
-      const RenderedCell& cell = rendered.cells[c];
-      putcell(row, col + c, cell.ch, classcolor(cell.cls, s));
+    if (col >= 1 && col + v.width - 1 <= console::kCols) {
+      // The row lies on the page in one piece.
+      console::Cell* out = &console::page()[screen::celladdr(row, col)];
+      for (int c = 0; c < v.width; ++c) {
+        const RenderedCell& cell = rendered.cells[c];
+        out[c] = console::Cell{cell.ch, colors[static_cast<uint8_t>(cell.cls)]};
+      }
+    } else {
+      for (int c = 0; c < v.width; ++c) {
+        const RenderedCell& cell = rendered.cells[c];
+        putcell(row, col + c, cell.ch, classcolor(cell.cls, s));
+      }
     }
     for (int i = 0; i < rendered.linkcount && v.linkcount() < kMaxPageLinks; ++i) {
       const LinkRecord& rec = rendered.links[i];

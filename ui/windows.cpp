@@ -130,11 +130,15 @@ static_assert(sizeof(console::Cell) == 2 && offsetof(console::Cell, attr) == 1);
 void savecells(const Rect& r, uint8_t* buf) {
   int rows = saverows(r);
   for (int i = 0; i < rows; ++i, buf += 2 * std::max(r.width, 0)) {
+    const Span span = onpagespan(r.row + i, r.col, r.width);
+    if (span.width > 0 && span.width == r.width) {  // the whole row lies on the page
+      std::memcpy(buf, &console::cellat(r.row + i, span.first), 2 * static_cast<size_t>(r.width));
+      continue;
+    }
     for (int j = 0; j < r.width; ++j) {
       buf[2 * j] = ' ';
       buf[2 * j + 1] = kShadowAttr;
     }
-    const Span span = onpagespan(r.row + i, r.col, r.width);
     if (span.width > 0)
       std::memcpy(buf + 2 * (span.first - r.col), &console::cellat(r.row + i, span.first),
                   2 * static_cast<size_t>(span.width));

@@ -2,9 +2,11 @@
 // everything the viewer could: every entry, its topic, every line rendered, lookups of every
 // name; then the viewer shows every topic a name leads to and pages down to its end, so
 // that it draws every page of the file. One viewer call goes from topic to topic with the
-// exact keyword search (Space, the name, Enter); a topic whose name cannot be typed into the
-// search field gets a viewer call of its own (the first few of them: each call opens and
-// closes the viewer's windows, the costliest part of a run).
+// keyword search: the prefix search with the shortest beginning of the name that finds the
+// entry (a key or two for most names, each typed key costs a redraw of the field), the exact
+// search (Space, the name, Enter) where no beginning does. A topic whose name cannot be
+// typed into the search field gets a viewer call of its own (the first of them only: each
+// call opens and closes the viewer's windows, the costliest part of a run).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +29,12 @@ namespace {
 
 constexpr const char* kName = "fuzz.hlp";
 constexpr size_t kMaxShown = 64;  // topics the viewer shows per input
-constexpr size_t kMaxAlone = 4;   // of them in viewer calls of their own
+constexpr size_t kMaxAlone = 1;   // of them in a viewer call of its own
 
 struct Shown {
   std::string name;
-  int pages = 0;  // PgDn presses from the first page to the last
+  int pages = 0;       // PgDn presses from the first page to the last
+  std::string prefix;  // the shortest beginning that finds it; empty: the exact search
 };
 
 // Whether the search field takes `name` as typed: it fits, and every byte is a character.
@@ -40,6 +43,16 @@ bool typeable(const std::string& name) {
   for (char c : name)
     if (static_cast<uint8_t>(c) < 32) return false;
   return true;
+}
+
+// The shortest beginning of entry k's name that the prefix search finds it by, or "" when
+// none does. The viewer takes the first key as the search's first character unless it is a
+// key of its own (Space opens the exact search, + and - scroll).
+std::string prefixof(const std::string& name, int k) {
+  if (!typeable(name) || name[0] == ' ' || name[0] == '+' || name[0] == '-') return "";
+  for (size_t n = 1; n <= name.size(); ++n)
+    if (help::findentry(name.substr(0, n), help::Match::prefix) == k) return name.substr(0, n);
+  return "";
 }
 
 // The reader on its own; returns the topics worth showing, one for each topic a name leads
@@ -59,13 +72,18 @@ std::vector<Shown> readall() {
     help::loadtopic(offset, lines);
     (void)help::topictitle();
     for (int i = 0; i <= help::topiclines() + 1; ++i) (void)help::linetable(i);
-    help::seekline(0);
-    for (int i = 0; i <= help::topiclines(); ++i) help::renderline(help::nextline(), width, &row);
+    const int found = help::findentry(name, help::Match::exact);
+    const bool show =
+        !damaged && found == k && shown.size() < kMaxShown && seen.emplace(offset, lines).second;
+    if (!show) {  // the viewer renders every line of a topic it shows
+      help::seekline(0);
+      for (int i = 0; i <= help::topiclines(); ++i) help::renderline(help::nextline(), width, &row);
+    }
     help::seekline(help::topiclines() / 2);
     help::renderline(help::nextline(), width, &row);
-    const int found = help::findentry(name, help::Match::exact);
-    if (!damaged && found == k && shown.size() < kMaxShown && seen.emplace(offset, lines).second)
-      shown.push_back(Shown{name, std::max(0, help::topiclines() - 1) / help::kPageLines});
+    if (show)
+      shown.push_back(
+          Shown{name, std::max(0, help::topiclines() - 1) / help::kPageLines, prefixof(name, k)});
     (void)help::findentry(name.substr(0, 1), help::Match::prefix);
   }
   (void)help::findentry("INHALTSVERZEICHNIS", help::Match::exact);
@@ -89,7 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (alone.size() < kMaxAlone) alone.push_back(&s);
         continue;
       }
-      if (i > 0) vc.key(console::key::Space).type(s.name).key(console::key::Enter);
+      if (i > 0 && !s.prefix.empty()) {
+        vc.type(s.prefix).key(console::key::Enter);
+      } else if (i > 0) {
+        vc.key(console::key::Space).type(s.name).key(console::key::Enter);
+      }
       for (int k = 0; k < s.pages; ++k) vc.key(console::key::PgDn);
     }
     vc.key(console::key::Esc);
