@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,7 +85,7 @@ std::vector<Shown> readall() {
     if (show)
       shown.push_back(
           Shown{name, std::max(0, help::topiclines() - 1) / help::kPageLines, prefixof(name, k)});
-    (void)help::findentry(name.substr(0, 1), help::Match::prefix);
+    if (!show) (void)help::findentry(name.substr(0, 1), help::Match::prefix);
   }
   (void)help::findentry("INHALTSVERZEICHNIS", help::Match::exact);
   help::helpclose();
@@ -130,9 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   console::setmemoryfile(kName, nullptr, 0);
 
-  // The bytes as one encoded line of any length.
+  // The first bytes as one encoded line, up to the longest a file can hold (its length is a
+  // byte).
+  const std::span<const uint8_t> line(data, std::min<size_t>(size, 255));
   help::RenderedRow row;
-  help::renderline({data, size}, help::kMaxWidth, &row);
-  (void)help::measureline({data, size});
+  help::renderline(line, help::kMaxWidth, &row);
+  (void)help::measureline(line);
   return 0;
 }
