@@ -87,12 +87,6 @@ int floordiv(int a, int b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-void putcell(int row, int col, uint8_t ch, uint8_t attr) {
-  int at = screen::celladdr(row, col);
-  if (at < 0 || at >= console::kCells) return;
-  console::page()[at] = console::Cell{ch, attr};
-}
-
 void paintlink(const View& v, int number, uint8_t attr) {
   const Link& link = v.links[number - 1];
   for (int i = 0; i < link.length; ++i) {
@@ -113,6 +107,10 @@ uint8_t classcolor(CellClass cls, const HelpScheme& s) {
   return s.text;
 }
 
+// The window, at most kMaxWidth + 5 columns wide and centred on the 80 columns, holds its
+// text rows on the page whatever the file's width: a row is drawn in one piece.
+static_assert(kMaxWidth + 5 <= console::kCols && kTop + 3 + kPage - 1 <= console::kRows);
+
 // Draws the 11 text rows from the top line on, re-reading the lines from the file, and
 // fills the link table.
 void drawpage(View& v) {
@@ -131,18 +129,10 @@ void drawpage(View& v) {
     const int row = kTop + 3 + r;
     const int col = v.left + 2;
     renderline(nextline(), v.width, &rendered);
-    if (col >= 1 && col + v.width - 1 <= console::kCols) {
-      // The row lies on the page in one piece.
-      console::Cell* out = &console::page()[screen::celladdr(row, col)];
-      for (int c = 0; c < v.width; ++c) {
-        const RenderedCell& cell = rendered.cells[c];
-        out[c] = console::Cell{cell.ch, colors[static_cast<uint8_t>(cell.cls)]};
-      }
-    } else {
-      for (int c = 0; c < v.width; ++c) {
-        const RenderedCell& cell = rendered.cells[c];
-        putcell(row, col + c, cell.ch, classcolor(cell.cls, s));
-      }
+    console::Cell* out = &console::page()[screen::celladdr(row, col)];
+    for (int c = 0; c < v.width; ++c) {
+      const RenderedCell& cell = rendered.cells[c];
+      out[c] = console::Cell{cell.ch, colors[static_cast<uint8_t>(cell.cls)]};
     }
     for (int i = 0; i < rendered.linkcount && v.linkcount() < kMaxPageLinks; ++i) {
       const LinkRecord& rec = rendered.links[i];
