@@ -8,10 +8,15 @@
 //   SANDBOX/box/d        drive D:, an empty folder
 //   SANDBOX/box/missing  drive E:, a folder that does not exist
 //   SANDBOX/box/file     drive F:, a file
+//   SANDBOX/box/g        drive G:, an earlier installation in KELVMARK where a folder has the
+//                        help file's name
+//   SANDBOX/box/h        drive H:, an earlier installation in KELVMARK with a write-protected
+//                        text
 //
 // After every run: nothing exists in SANDBOX but box, nothing in box but those, the program
-// files and the user's file are unchanged, and a program started was started from a folder
-// of a drive. Then every drive is put back as it was. The sandbox goes at exit.
+// files, the user's file and the earlier installations are unchanged, and a program started
+// was started from a folder of a drive. Then every drive is put back as it was. The sandbox
+// goes at exit.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +32,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "console/console.h"
 #include "console/virtualconsole.h"
@@ -38,12 +44,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A file, or a folder where `folder` is set.
 struct File {
   std::string bytes;
   fs::perms mode;
+  bool folder = false;
 };
 
-// The files each drive folder starts with, by name.
+// What each drive folder starts with, by path inside it (a folder before what it holds).
 const std::map<std::string, std::map<std::string, File>> kStart = {
     {"a",
      {{"Kelvmark.exe", {"#!/bin/sh\nexit 0\n", fs::perms(0755)}},
@@ -51,8 +59,15 @@ const std::map<std::string, std::map<std::string, File>> kStart = {
       {"LIESMICH.TXT", {"Zum Installieren: install\r\n", fs::perms(0444)}}}},
     {"c", {{"brief.txt", {"Liebe Tante,\n", fs::perms(0644)}}}},
     {"d", {}},
+    {"g",
+     {{"KELVMARK", {"", fs::perms(0755), true}},
+      {"KELVMARK/kelva.hlp", {"", fs::perms(0755), true}},
+      {"KELVMARK/kelva.hlp/notiz.txt", {"im Weg\n", fs::perms(0644)}}}},
+    {"h",
+     {{"KELVMARK", {"", fs::perms(0755), true}},
+      {"KELVMARK/LIESMICH.TXT", {"alte Fassung\r\n", fs::perms(0444)}}}},
 };
-const std::set<std::string> kBox = {"a", "c", "d", "file"};
+const std::set<std::string> kBox = {"a", "c", "d", "file", "g", "h"};
 
 fs::path& sandbox() {
   static fs::path path;
@@ -69,8 +84,24 @@ fs::path box() {
 }
 
 void writefile(const fs::path& path, const File& file) {
-  std::ofstream(path, std::ios::binary) << file.bytes;
+  if (file.folder) {
+    fs::create_directory(path);
+  } else {
+    std::ofstream(path, std::ios::binary) << file.bytes;
+  }
   fs::permissions(path, file.mode);
+}
+
+// Lets the owner into and out of every folder at or under `path`, so that it can go.
+void unlock(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(path, ec))) return;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(path, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
 }
 
 std::string readfile(const fs::path& path) {
@@ -81,12 +112,7 @@ std::string readfile(const fs::path& path) {
 void removesandbox() {
   if (sandbox().empty()) return;
   std::error_code ec;
-  // Folders the installer made without write permission would stop the removal.
-  for (auto it = fs::recursive_directory_iterator(sandbox(), ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
+  unlock(sandbox());  // folders made without write permission would stop the removal
   fs::remove_all(sandbox(), ec);
 }
 
@@ -109,6 +135,8 @@ void makesandbox() {
   setenv("KELVMARK_DRIVE_D", (box() / "d").c_str(), 1);
   setenv("KELVMARK_DRIVE_E", (box() / "missing").c_str(), 1);
   setenv("KELVMARK_DRIVE_F", (box() / "file").c_str(), 1);
+  setenv("KELVMARK_DRIVE_G", (box() / "g").c_str(), 1);
+  setenv("KELVMARK_DRIVE_H", (box() / "h").c_str(), 1);
 }
 
 // Checks what the run left and puts every drive back as it was.
@@ -122,23 +150,34 @@ void checkandreset() {
 
   for (const auto& [drive, files] : kStart) {
     const fs::path folder = box() / drive;
-    for (const auto& [file, content] : files) {
-      const fs::path path = folder / file;
-      if (!fs::is_regular_file(fs::symlink_status(path)) || readfile(path) != content.bytes)
+    for (const auto& [name, content] : files) {
+      const fs::path path = folder / name;
+      const fs::file_status status = fs::symlink_status(path);
+      const bool same = content.folder
+                            ? fs::is_directory(status)
+                            : fs::is_regular_file(status) && readfile(path) == content.bytes;
+      if (!same || (status.permissions() & fs::perms::mask) != content.mode)
         fail("changed: " + path.string());
     }
+    // Whatever else lies in the drive goes.
     std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
-      if (files.count(e.path().filename().string())) continue;
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-      for (auto it = fs::recursive_directory_iterator(e.path(), ec);
-           !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec))
-          fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    std::vector<fs::path> extra;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (!files.count(it->path().lexically_relative(folder).generic_string())) {
+        extra.push_back(it->path());
+        it.disable_recursion_pending();
       }
-      fs::remove_all(e.path(), ec);
-      if (ec) fail("cannot clean " + e.path().string());
     }
+    if (ec) fail("cannot look through " + folder.string());
+    for (const fs::path& path : extra) {
+      unlock(path);
+      unlock(path.parent_path());
+      fs::remove_all(path, ec);
+      if (ec) fail("cannot clean " + path.string());
+    }
+    for (const auto& [name, content] : files)  // a folder made writable goes back
+      if (content.folder) fs::permissions(folder / name, content.mode);
   }
 }
 
