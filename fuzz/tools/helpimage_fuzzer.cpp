@@ -1,13 +1,16 @@
 // Any bytes as a help file for the reader of helpdump and helpcheck: the image and every
-// topic it names, the checker's list and the decompiled text. What the decompiler writes of a
-// file the compiler accepts again goes round unchanged: compiled, decompiled and compiled
-// once more it gives the same bytes.
+// topic it names, the checker's list and the decompiled text. What the tools find whole
+// enough to show, the viewer's reader opens. What the decompiler writes of a file the
+// compiler accepts again goes round unchanged: compiled, decompiled and compiled once more
+// it gives the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "console/files.h"
+#include "help/helpfile.h"
 #include "tools/helpc/checker.h"
 #include "tools/helpc/compiler.h"
 #include "tools/helpc/decompiler.h"
@@ -31,6 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(topic.title.size() <= size);
   }
   (void)helpc::checkhelp(bytes);
+  // A file the tools find whole enough to show, the viewer's reader opens.
+  if (helpc::imageproblem(image).empty()) {
+    console::setmemoryfile("fuzz.hlp", data, size);
+    require(help::helpopen("fuzz.hlp"));
+    help::helpclose();
+    console::setmemoryfile("fuzz.hlp", nullptr, 0);
+  }
 
   std::string text;
   if (!helpc::decompilehelp(bytes, &text)) return 0;
