@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 
 namespace fuzzscript {
 

@@ -129,28 +129,31 @@ static_assert(sizeof(console::Cell) == 2 && offsetof(console::Cell, attr) == 1);
 // copied in one piece.
 void savecells(const Rect& r, uint8_t* buf) {
   int rows = saverows(r);
-  for (int i = 0; i < rows; ++i, buf += 2 * std::max(r.width, 0)) {
+  const ptrdiff_t stride = 2 * static_cast<ptrdiff_t>(std::max(r.width, 0));  // bytes a row
+  for (int i = 0; i < rows; ++i, buf += stride) {
     const Span span = onpagespan(r.row + i, r.col, r.width);
     if (span.width > 0 && span.width == r.width) {  // the whole row lies on the page
-      std::memcpy(buf, &console::cellat(r.row + i, span.first), 2 * static_cast<size_t>(r.width));
+      std::memcpy(buf, &console::cellat(r.row + i, span.first), static_cast<size_t>(stride));
       continue;
     }
-    for (int j = 0; j < r.width; ++j) {
-      buf[2 * j] = ' ';
-      buf[2 * j + 1] = kShadowAttr;
+    for (ptrdiff_t j = 0; j < stride; j += 2) {
+      buf[j] = ' ';
+      buf[j + 1] = kShadowAttr;
     }
     if (span.width > 0)
-      std::memcpy(buf + 2 * (span.first - r.col), &console::cellat(r.row + i, span.first),
-                  2 * static_cast<size_t>(span.width));
+      std::memcpy(buf + 2 * static_cast<ptrdiff_t>(span.first - r.col),
+                  &console::cellat(r.row + i, span.first), 2 * static_cast<size_t>(span.width));
   }
 }
 
 void restorecells(const Rect& r, const uint8_t* buf) {
   int rows = saverows(r);
-  for (int i = 0; i < rows; ++i, buf += 2 * std::max(r.width, 0)) {
+  const ptrdiff_t stride = 2 * static_cast<ptrdiff_t>(std::max(r.width, 0));
+  for (int i = 0; i < rows; ++i, buf += stride) {
     const Span span = onpagespan(r.row + i, r.col, r.width);
     if (span.width > 0)
-      std::memcpy(&console::cellat(r.row + i, span.first), buf + 2 * (span.first - r.col),
+      std::memcpy(&console::cellat(r.row + i, span.first),
+                  buf + 2 * static_cast<ptrdiff_t>(span.first - r.col),
                   2 * static_cast<size_t>(span.width));
   }
 }

@@ -19,7 +19,7 @@
 #include "console/console.h"
 #include "console/files.h"
 #include "console/keymap.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "help/helpfile.h"
 #include "help/helpfind.h"
 #include "help/helpview.h"

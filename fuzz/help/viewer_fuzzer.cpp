@@ -12,7 +12,7 @@
 #include "console/cells.h"
 #include "console/console.h"
 #include "console/files.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "fuzz/keyscript.h"
 #include "help/helpview.h"
 #include "screen/mouse.h"

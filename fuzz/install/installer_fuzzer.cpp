@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/virtualconsole.h"
+#include "console/virtual/virtualconsole.h"
 #include "fuzz/keyscript.h"
 #include "install/dosshell.h"
 #include "install/installer.h"
@@ -106,7 +106,7 @@ void unlock(const fs::path& path) {
 
 std::string readfile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void removesandbox() {
