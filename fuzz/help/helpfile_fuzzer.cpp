@@ -13,6 +13,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,9 +49,19 @@ bool typeable(const std::string& name) {
 
 // The shortest beginning of entry k's name that the prefix search finds it by, or "" when
 // none does. The viewer takes the first key as the search's first character unless it is a
-// key of its own (Space opens the exact search, + and - scroll).
-std::string prefixof(const std::string& name, int k) {
+// key of its own (Space opens the exact search, + and - scroll). The search finds the first
+// whole entry that starts so: the beginning no name of an earlier one (`before`) starts with,
+// as the reader confirms (it compares the names as it normalises them).
+std::string prefixof(const std::string& name, int k, const std::vector<std::string>& before) {
   if (!typeable(name) || name[0] == ' ' || name[0] == '+' || name[0] == '-') return "";
+  for (size_t n = 1; n <= name.size(); ++n) {
+    const std::string_view p(name.data(), n);
+    bool taken = false;
+    for (const std::string& b : before) taken = taken || std::string_view(b).starts_with(p);
+    if (taken) continue;
+    if (help::findentry(p, help::Match::prefix) == k) return std::string(p);
+    break;
+  }
   for (size_t n = 1; n <= name.size(); ++n)
     if (help::findentry(name.substr(0, n), help::Match::prefix) == k) return name.substr(0, n);
   return "";
@@ -65,6 +76,7 @@ std::vector<Shown> readall() {
   help::RenderedRow row;
   const int width = help::helpwidth();
   help::Entry e;
+  std::vector<std::string> whole;  // the names of the entries read so far that are not damaged
   for (int k = 0; k <= help::helplast() && help::readentry(k, &e); ++k) {
     std::string name(e.name);  // the entry buffer is reused by the lookups
     const bool damaged = e.damaged;
@@ -83,9 +95,10 @@ std::vector<Shown> readall() {
     help::seekline(help::topiclines() / 2);
     help::renderline(help::nextline(), width, &row);
     if (show)
-      shown.push_back(
-          Shown{name, std::max(0, help::topiclines() - 1) / help::kPageLines, prefixof(name, k)});
+      shown.push_back(Shown{name, std::max(0, help::topiclines() - 1) / help::kPageLines,
+                            prefixof(name, k, whole)});
     if (!show) (void)help::findentry(name.substr(0, 1), help::Match::prefix);
+    if (!damaged) whole.push_back(name);
   }
   (void)help::findentry("INHALTSVERZEICHNIS", help::Match::exact);
   help::helpclose();
