@@ -126,7 +126,7 @@ Terminal::Terminal()
   clock_gettime(CLOCK_MONOTONIC, &start_);
   lastframe_.cells = &lastpage_;
   for (Cell& c : lastpage_) c = Cell{' ', 0x07};
-  queue_.reserve(64);
+  queue_.incoming().reserve(64);
 }
 
 Terminal::~Terminal() {
@@ -365,40 +365,22 @@ void Terminal::readinput(int timeoutms) {
     ssize_t got = ::read(in_, buf, sizeof buf);
     if (got > 0) {
       decoder_.feedat(std::string_view(buf, static_cast<size_t>(got)), KeyDecoder::Clock::now(),
-                      queue_);
+                      queue_.incoming());
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal has gone away: end as on a hang-up.
       endsignal_ = SIGHUP;
       throw ProgramEnd{128 + SIGHUP};
     }
   }
-  decoder_.expire(KeyDecoder::Clock::now(), queue_);
+  decoder_.expire(KeyDecoder::Clock::now(), queue_.incoming());
   if (toosmall_) {
     // The program's screen is hidden behind the note: what is typed now would act unseen.
     queue_.clear();
-    queuehead_ = 0;
   }
 }
 
-// Hands out the queued events, with at most one button press or release per call so that
-// a press and its release never reach the program in the same batch.
 bool Terminal::deliver(std::vector<Event>& out) {
-  bool any = false;
-  bool transition = false;
-  while (queuehead_ < queue_.size()) {
-    const Event& ev = queue_[queuehead_];
-    bool button = ev.kind == Event::MousePress || ev.kind == Event::MouseRelease;
-    if (button && transition) break;
-    transition |= button;
-    out.push_back(ev);
-    ++queuehead_;
-    any = true;
-  }
-  if (queuehead_ == queue_.size()) {
-    queue_.clear();
-    queuehead_ = 0;
-  }
-  return any;
+  return queue_.deliver(out);
 }
 
 uint32_t Terminal::ticks() {
@@ -442,7 +424,7 @@ void Terminal::wait(uint32_t deadline, std::vector<Event>& out) {
 
 void Terminal::poll(std::vector<Event>& out) {
   handlesignals();
-  if (queuehead_ == queue_.size()) readinput(0);
+  if (queue_.empty()) readinput(0);
   deliver(out);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/eventqueue.h"
 #include "console/platform.h"
 #include "console/terminal/colormode.h"
 #include "console/terminal/framewriter.h"
@@ -93,8 +94,7 @@ class Terminal : public Platform {
 
   KeyDecoder decoder_;
   FrameWriter writer_;
-  std::vector<Event> queue_;  // decoded, not yet delivered
-  size_t queuehead_ = 0;
+  EventQueue queue_;  // decoded, not yet delivered
   Page lastpage_{};
   Frame lastframe_{};
   bool haveframe_ = false;

@@ -446,31 +446,14 @@ int Window::msuntil(uint32_t deadline, int cap) const {
       std::min<uint64_t>(ms, cap < 0 ? 0x7FFFFFFF : static_cast<uint64_t>(cap)));
 }
 
-// Hands on what is pending, with at most one button press or release: the program must see
-// a button down before it sees it up, as a mouse driver polled between them reports it.
 bool Window::deliver(std::vector<Event>& out) {
-  bool any = false;
-  bool transition = false;
-  while (pendinghead_ < pending_.size()) {
-    const Event& ev = pending_[pendinghead_];
-    bool button = ev.kind == Event::MousePress || ev.kind == Event::MouseRelease;
-    if (button && transition) break;
-    transition |= button;
-    out.push_back(ev);
-    ++pendinghead_;
-    any = true;
-  }
-  if (pendinghead_ == pending_.size()) {
-    pending_.clear();
-    pendinghead_ = 0;
-  }
-  return any;
+  return pending_.deliver(out);
 }
 
 // Takes in every event that has arrived, and draws what they changed.
 void Window::pump() {
   SDL_Event ev;
-  while (sdl::PollEvent(&ev)) handle(ev, pending_);
+  while (sdl::PollEvent(&ev)) handle(ev, pending_.incoming());
   blinkstep();
   if (dirty_) draw();
 }
@@ -483,7 +466,7 @@ void Window::sleep(uint32_t deadline) {
   if (blink >= 0) timeout = timeout < 0 ? blink : std::min(timeout, blink);
   SDL_Event ev;
   int got = timeout < 0 ? sdl::WaitEvent(&ev) : sdl::WaitEventTimeout(&ev, timeout);
-  if (got) handle(ev, pending_);
+  if (got) handle(ev, pending_.incoming());
 }
 
 void Window::wait(uint32_t deadline, std::vector<Event>& out) {
@@ -496,7 +479,7 @@ void Window::wait(uint32_t deadline, std::vector<Event>& out) {
 }
 
 void Window::poll(std::vector<Event>& out) {
-  if (pendinghead_ == pending_.size()) pump();
+  if (pending_.empty()) pump();
   deliver(out);
 }
 

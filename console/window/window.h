@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/eventqueue.h"
 #include "console/platform.h"
 #include "console/window/render.h"
 #include "console/window/sdlkeys.h"
@@ -85,8 +86,7 @@ class Window : public Platform {
   std::string shotpath_;
 
   KeyTranslator keys_;
-  std::vector<Event> pending_;  // translated, not yet handed on
-  size_t pendinghead_ = 0;
+  EventQueue pending_;  // translated, not yet handed on
   Page page_{};
   Frame frame_{};
   bool haveframe_ = false;
