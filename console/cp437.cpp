@@ -111,6 +111,37 @@ int unicodetocp437(char32_t cp) {
   return it->second;
 }
 
+namespace {
+
+bool isutf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<uint8_t>(s[i]);
+    size_t n = 0;  // continuation bytes
+    if (b >= 0xC2 && b <= 0xDF) {
+      n = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      n = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      n = 3;
+    } else if (b >= 0x80) {
+      return false;
+    }
+    if (i + n >= s.size() && n > 0) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string messageutf8(const std::string& message) {
+  return isutf8(message) ? message : cp437toutf8(message);
+}
+
 std::string cp437toutf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);

@@ -22,6 +22,10 @@ int unicodetocp437(char32_t cp);
 // A code page 437 text as UTF-8 (for messages on the normal screen).
 std::string cp437toutf8(std::string_view text);
 
+// A message for the normal screen as UTF-8: as it is when it is UTF-8 already, otherwise
+// read as code page 437.
+std::string messageutf8(const std::string& message);
+
 // Appends the UTF-8 encoding of `cp` (which must be a valid scalar value).
 void appendutf8(std::string& out, char32_t cp);
 

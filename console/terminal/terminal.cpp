@@ -61,29 +61,6 @@ void writeall(int fd, const char* data, size_t len) {
   }
 }
 
-bool validutf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<uint8_t>(s[i]);
-    size_t n = 0;  // continuation bytes
-    if (b >= 0xC2 && b <= 0xDF) {
-      n = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      n = 2;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      n = 3;
-    } else if (b >= 0x80) {
-      return false;
-    }
-    if (i + n >= s.size() && n > 0) return false;
-    for (size_t k = 1; k <= n; ++k) {
-      if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n + 1;
-  }
-  return true;
-}
-
 uint64_t nanos(const timespec& t) {
   return static_cast<uint64_t>(t.tv_sec) * 1000000000ull + static_cast<uint64_t>(t.tv_nsec);
 }
@@ -504,7 +481,7 @@ void Terminal::shutdown(const std::string& message) {
   if (active_) draininput();
   leave();
   if (!message.empty()) {
-    std::string text = validutf8(message) ? message : cp437toutf8(message);
+    std::string text = messageutf8(message);
     text += '\n';
     writeall(STDERR_FILENO, text.data(), text.size());
   }

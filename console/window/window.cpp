@@ -57,29 +57,6 @@ int envnumber(const char* name, int lo, int hi, int dflt) {
   return static_cast<int>(n);
 }
 
-// A message is UTF-8 already or code page 437.
-bool validutf8(const std::string& s) {
-  for (size_t i = 0; i < s.size();) {
-    auto b = static_cast<uint8_t>(s[i]);
-    size_t n = 0;  // continuation bytes
-    if (b >= 0xC2 && b <= 0xDF) {
-      n = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      n = 2;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      n = 3;
-    } else if (b >= 0x80) {
-      return false;
-    }
-    if (n > 0 && i + n >= s.size()) return false;
-    for (size_t k = 1; k <= n; ++k) {
-      if ((static_cast<uint8_t>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n + 1;
-  }
-  return true;
-}
-
 // The system timer: 1193182 / 65536 ticks a second since `start`.
 uint32_t tickssince(const timespec& start) {
   uint64_t ns = elapsed(start);
@@ -530,7 +507,7 @@ int Window::exec(const std::string& path, const std::vector<std::string>& argv) 
 void Window::shutdown(const std::string& message) {
   destroy();
   if (!message.empty()) {
-    std::string text = validutf8(message) ? message : cp437toutf8(message);
+    std::string text = messageutf8(message);
     std::fprintf(stderr, "%s\n", text.c_str());
   }
 }

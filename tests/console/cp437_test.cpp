@@ -87,5 +87,18 @@ TEST(Cp437, MessagesBecomeUtf8) {
             "e\n");
 }
 
+TEST(Cp437, AMessageInUtf8StaysAsItIsAndAnyOtherIsReadAsCodePage437) {
+  EXPECT_EQ(messageutf8("Gr\xc3\xb6\xc3\x9f"
+                        "e"),
+            "Gr\xc3\xb6\xc3\x9f"
+            "e");
+  EXPECT_EQ(messageutf8("Gr\x94\xe1"
+                        "e"),
+            "Gr\xc3\xb6\xc3\x9f"
+            "e");
+  EXPECT_EQ(messageutf8("\xc3"), "\xe2\x94\x9c");              // a sequence cut short
+  EXPECT_EQ(messageutf8("\xc0\x80"), "\xe2\x94\x94\xc3\x87");  // an overlong form
+}
+
 }  // namespace
 }  // namespace console
