@@ -66,8 +66,10 @@ int readargs(int argc, char** argv, Args* args) {
   return -1;
 }
 
-// The export of one file, or false with the message already printed.
-bool exportfile(const std::string& path, bool html, std::string* out) {
+// The export of one file, or false with the message already printed; *bytes (when given)
+// receives the file as read.
+bool exportfile(const std::string& path, bool html, std::string* out,
+                std::string* bytesread = nullptr) {
   std::string bytes, error, why;
   if (!helpc::readwhole(path, &bytes, &why)) {
     std::fprintf(stderr, "helpexport: %s %s\n", path.c_str(), why.c_str());
@@ -77,6 +79,7 @@ bool exportfile(const std::string& path, bool html, std::string* out) {
   bool ok =
       html ? helpexport::tohtml(bytes, name, out, &error) : helpexport::totext(bytes, out, &error);
   if (!ok) std::fprintf(stderr, "helpexport: %s: %s\n", path.c_str(), error.c_str());
+  if (bytesread != nullptr) *bytesread = std::move(bytes);
   return ok;
 }
 
@@ -123,14 +126,10 @@ int exportall(const Args& args) {
   std::vector<std::pair<std::string, std::string>> outputs;  // file name, content
   std::vector<std::pair<std::string, std::string>> listed;   // page, title
   for (const fs::path& f : files) {
-    std::string content;
-    if (!exportfile(f.string(), args.html, &content)) return 1;
+    std::string content, bytes;
+    if (!exportfile(f.string(), args.html, &content, &bytes)) return 1;
     std::string page = f.stem().string() + (args.html ? ".html" : ".txt");
-    if (args.html) {
-      std::string bytes, why;
-      helpc::readwhole(f.string(), &bytes, &why);
-      listed.emplace_back(page, titleof(bytes));
-    }
+    if (args.html) listed.emplace_back(page, titleof(bytes));
     outputs.emplace_back(page, std::move(content));
   }
   if (args.html) outputs.emplace_back("index.html", helpexport::indexpage(listed));
