@@ -1,6 +1,7 @@
 #include "app/helpfiles.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "console/files.h"
 #include "help/helpfile.h"
@@ -50,8 +51,10 @@ HelpFileFound findhelpfile(std::string_view name) {
     int handle = console::fileopen(path);
     if (handle < 0) continue;
     console::fileclose(handle);
-    // The viewer opens the file again; a file the reader refuses would show nothing.
-    const bool usable = help::HelpFile::open(path) != nullptr;
+    // The viewer opens the file again; a file the reader refuses, or one it can use only in
+    // part (cut short, numbers that do not fit it), would show nothing or empty pages.
+    const std::unique_ptr<help::HelpFile> file = help::HelpFile::open(path);
+    const bool usable = file != nullptr && file->whole();
     return HelpFileFound{usable ? HelpFileFound::found : HelpFileFound::damaged, path};
   }
   return HelpFileFound{HelpFileFound::missing, {}};

@@ -27,7 +27,8 @@ struct HelpFileFound {
 };
 
 // Looks for the help file `name` in the folders: the first folder that holds a readable file
-// of that name decides. The file is `damaged` when the help file reader refuses it.
+// of that name decides. The file is `damaged` when the help file reader refuses it or cannot
+// use it as a whole (HelpFile::whole).
 HelpFileFound findhelpfile(std::string_view name);
 
 }  // namespace app

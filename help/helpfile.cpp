@@ -138,6 +138,32 @@ int HelpFile::findentry(std::string_view text, Match mode) {
   return -1;
 }
 
+bool HelpFile::whole() {
+  console::fileseek(handle_, kIndexStart);
+  Scanned e;
+  for (int k = 0; k <= last_; ++k) {
+    if (!scanentry(handle_, entry_, &e)) return false;
+    const uint32_t next = console::filepos(handle_);
+    if (!topicwhole(e.offset, e.lines)) return false;
+    console::fileseek(handle_, next);
+  }
+  return true;
+}
+
+bool HelpFile::topicwhole(uint32_t offset, int lines) {
+  uint8_t bytes[256];
+  console::fileseek(handle_, offset);
+  uint8_t n = 0;
+  if (console::fileread(handle_, 1, &n) != 1 || console::fileread(handle_, n, bytes) != n)
+    return false;
+  const int count = std::clamp(lines, 0, kMaxLines);
+  for (int i = 0; i < count; ++i) {
+    if (console::fileread(handle_, 1, &n) != 1 || console::fileread(handle_, n, bytes) != n)
+      return false;
+  }
+  return true;
+}
+
 void HelpFile::loadtopic(uint32_t offset, int lines) {
   topic_ = offset;
   lines_ = 0;

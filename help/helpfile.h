@@ -102,6 +102,12 @@ class HelpFile {
   // Exact: same length and bytes. Prefix: a non-empty text that begins the name.
   int findentry(std::string_view text, Match mode);
 
+  // True when the file can be used as a whole: every index entry 0..N lies in the file, and
+  // so does every topic they lead to, its title and all its lines (at most 249) with their
+  // bytes. A file that is cut short or whose numbers do not fit it is not; the reading above
+  // copes with such a file all the same.
+  bool whole();
+
   // Reads the title and builds the line table of the topic at `offset` with `lines` lines.
   void loadtopic(uint32_t offset, int lines);
   std::string_view topictitle() const;
@@ -116,6 +122,7 @@ class HelpFile {
 
  private:
   HelpFile(int handle, int width, int last);
+  bool topicwhole(uint32_t offset, int lines);
 
   int handle_;
   int width_;

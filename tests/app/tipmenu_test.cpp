@@ -197,6 +197,14 @@ class HelpFolderRun : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(KV_TIP_FIXTURES))
       fs::copy_file(e.path(), root_ / "share" / e.path().filename());
     std::ofstream(root_ / "damaged" / "kelve.hlp") << "no help file";
+    // The same file cut short after 300 bytes: its head and the start of its index are right.
+    fs::create_directories(root_ / "cut");
+    for (const auto& e : fs::directory_iterator(root_ / "share")) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::string bytes(300, '\0');
+      in.read(bytes.data(), std::streamsize(bytes.size()));
+      std::ofstream(root_ / "cut" / e.path().filename(), std::ios::binary) << bytes;
+    }
     fs::current_path(root_ / "empty");
   }
   void TearDown() override {
@@ -220,6 +228,12 @@ TEST_F(HelpFolderRun, TheFirstFolderThatHoldsTheFileDecides) {
       {{"", folder("share")}, "g", "a", "Inhalt ALLE.HLP"},
       // A damaged file found first is reported, not passed over.
       {{folder("damaged"), "", folder("share")},
+       "t",
+       "e",
+       "Hilfedatei kelvE.hlp ist besch\x84"
+       "digt"},
+      // A file cut short (its index and topics lie past its end) is damaged as well.
+      {{folder("cut"), folder("share")},
        "t",
        "e",
        "Hilfedatei kelvE.hlp ist besch\x84"

@@ -1,7 +1,9 @@
 // Damaged help files: the reader stays inside its buffers and shows what it can.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "help/helpfile.h"
 #include "tests/help/helpbytes.h"
@@ -12,6 +14,7 @@ namespace {
 using helptest::helpbytes;
 using helptest::link;
 using helptest::MemoryFile;
+using helptest::Topic;
 
 std::string text(std::span<const uint8_t> s) {
   return {s.begin(), s.end()};
@@ -121,6 +124,37 @@ TEST(DamagedFile, TopicCutShortByTheEndOfTheFile) {
   EXPECT_EQ(text(nextline()), "eins");
   EXPECT_EQ(text(nextline()), "zw") << "a short read shows what is there";
   EXPECT_TRUE(nextline().empty());
+}
+
+// Whole: every entry up to N and every topic with all its lines lie in the file.
+TEST(DamagedFile, OnlyAFileWhoseIndexAndTopicsLieInItIsWhole) {
+  const std::vector<Topic> topics = {{"t", {"eins", "zwei"}}, {"u", {"drei"}}};
+  const std::string good = helpbytes(40, {{"A", 0}, {"B", 1}}, topics);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool whole;
+  } cases[] = {
+      {"a good file", good, true},
+      {"cut in its last line", good.substr(0, good.size() - 2), false},
+      {"cut after its last line's length byte", good.substr(0, good.size() - 4), false},
+      {"cut inside the index", good.substr(0, 55), false},
+      {"N beyond the entries", helpbytes(40, {{"A", 0}, {"B", 1}}, topics, 3), false},
+      {"a topic offset outside the file", helpbytes(40, {{"A", 0}, {"B", 1, -1, 5000}}, topics),
+       false},
+      {"more lines counted than the file holds", helpbytes(40, {{"A", 0}, {"B", 1, 9}}, topics),
+       false},
+      {"more than 249 lines, all there",
+       helpbytes(40, {{"A", 0, 250}, {"B", 0}}, {{"t", std::vector<std::string>(250, "x")}}), true},
+      {"a name longer than 67 bytes", helpbytes(40, {{"A", 0}, {std::string(80, 'N'), 1}}, topics),
+       true},
+  };
+  for (const Case& c : cases) {
+    MemoryFile file(c.bytes);
+    std::unique_ptr<HelpFile> f = HelpFile::open(MemoryFile::kName);
+    ASSERT_NE(f, nullptr) << c.what;
+    EXPECT_EQ(f->whole(), c.whole) << c.what;
+  }
 }
 
 TEST(DamagedFile, LinkRunningPastItsLineShowsItsTextWithoutALink) {
