@@ -44,6 +44,7 @@ int helpcmain(int argc, char** argv) {
     std::fprintf(stderr, "helpc: %s %s\n", input.c_str(), why.c_str());
     return 1;
   }
+  if (helpc::refusesameinode("helpc", output, input)) return 1;
   helpc::Compiled result = helpc::compilehelp(source);
   for (const helpc::Diagnostic& d : result.errors)
     std::fprintf(stderr, "%s\n", helpc::formatdiagnostic(input, d).c_str());

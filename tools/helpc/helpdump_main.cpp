@@ -15,7 +15,8 @@ constexpr const char* kUsage =
     "mit -o genannte Datei. Jede Zeile wird eine feste Zeile (|) mit ausgeschriebenen\n"
     "Verweisen, so dass helpc daraus wieder dieselbe Datei macht. Besch\u00E4digungen stehen\n"
     "als Kommentarzeilen \"# Warnung: ...\" im Text; verletzt die Datei eine Grenze des\n"
-    "Formats, nennt helpdump sie wie helpcheck und endet mit Exit-Code 1.\n";
+    "Formats, nennt helpdump sie wie helpcheck und endet mit Exit-Code 1; die mit -o\n"
+    "genannte Datei wird dann nicht geschrieben.\n";
 
 }  // namespace
 
@@ -29,18 +30,20 @@ int helpdumpmain(int argc, char** argv) {
     std::fprintf(stderr, "helpdump: %s %s\n", input.c_str(), why.c_str());
     return 1;
   }
+  if (!output.empty() && helpc::refusesameinode("helpdump", output, input)) return 1;
   if (!helpc::decompilehelp(bytes, &text)) {
     std::fprintf(stderr, "helpdump: %s: %s\n", input.c_str(), text.c_str());
     return 1;
   }
+  // What could be read goes to standard output; a file that breaks the format still fails,
+  // as in helpcheck, and then no output file is written.
+  helpc::CheckResult check = helpc::checkhelp(bytes);
   if (output.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
-  } else if (!helpc::writewhole(output, text)) {
+  } else if (check.problems.empty() && !helpc::writewhole(output, text)) {
     std::fprintf(stderr, "helpdump: %s kann nicht geschrieben werden\n", output.c_str());
     return 1;
   }
-  // What could be read is written; a file that breaks the format still fails, as in helpcheck.
-  helpc::CheckResult check = helpc::checkhelp(bytes);
   for (const std::string& p : check.problems)
     std::fprintf(stderr, "helpdump: %s: %s\n", input.c_str(), p.c_str());
   return check.problems.empty() ? 0 : 1;

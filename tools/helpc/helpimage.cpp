@@ -42,6 +42,21 @@ std::string imageproblem(const HelpImage& img) {
   return {};
 }
 
+std::string wholeproblem(const HelpImage& img) {
+  const std::string damaged = "Hilfedatei besch\u00E4digt: ";
+  if (img.entries.size() < size_t(img.last) + 1)
+    return damaged + "der Index endet vor Eintrag " + std::to_string(img.entries.size());
+  for (size_t k = 0; k < img.entries.size(); ++k) {
+    const ImageEntry& e = img.entries[k];
+    const int lines = std::min(e.lines, help::kMaxLines);
+    ImageTopic t = readtopic(img, e.offset, lines);
+    if (!t.inside || t.end > img.bytes.size() || t.lengths.size() < size_t(lines))
+      return damaged + "das Thema von Eintrag " + std::to_string(k) +
+             " reicht \u00FCber das Dateiende hinaus";
+  }
+  return {};
+}
+
 ImageTopic readtopic(const HelpImage& image, uint32_t offset, int lines) {
   ImageTopic t;
   std::string_view b = image.bytes;

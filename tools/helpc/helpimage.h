@@ -41,6 +41,11 @@ HelpImage readimage(std::string_view bytes);
 // an empty text when its signature, head and index are whole enough to show.
 std::string imageproblem(const HelpImage& image);
 
+// What keeps the file from being used as a whole, as the help file reader finds it
+// (HelpFile::whole): an index that ends before entry N, or a topic of an entry that runs
+// past the end of the file. Empty when neither is the case.
+std::string wholeproblem(const HelpImage& image);
+
 // The topic at `offset` with `lines` lines, read as far as the file holds it.
 ImageTopic readtopic(const HelpImage& image, uint32_t offset, int lines);
 

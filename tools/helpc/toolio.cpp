@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
+#include <memory>
 #include <new>
+
+#include "tools/helpc/helpimage.h"
 
 namespace helpc {
 
@@ -74,15 +76,39 @@ bool readwhole(const std::string& path, std::string* out, std::string* why, uint
 
 namespace {
 
-// Writes `bytes` to a temporary name beside `path`; the name, or empty when it failed.
+bool writeallbytes(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The permission bits a new file gets: those of the file it replaces, else the usual ones
+// under the umask.
+mode_t outputmode(const std::string& path) {
+  struct stat sb {};
+  if (::stat(path.c_str(), &sb) == 0 && S_ISREG(sb.st_mode)) return sb.st_mode & 07777;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes `bytes` to a new file beside `path`, made under a name nobody can foresee and only
+// if no file of that name is there (so never through a link someone placed); the name, or
+// empty when it failed.
 std::string writetemp(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".tmp" + std::to_string(getpid());
-  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-  if (!out) return {};
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) {
-    std::remove(temp.c_str());
+  std::string temp = path + ".tmpXXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return {};
+  bool ok = writeallbytes(fd, bytes.data(), bytes.size()) && ::fchmod(fd, outputmode(path)) == 0 &&
+            ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
     return {};
   }
   return temp;
@@ -97,7 +123,7 @@ bool writewhole(const std::string& path, const std::string& bytes) {
 bool writeall(const std::vector<std::pair<std::string, std::string>>& files, std::string* failed) {
   std::vector<std::string> temps;
   auto fail = [&](const std::string& path) {
-    for (const std::string& t : temps) std::remove(t.c_str());
+    for (const std::string& t : temps) ::unlink(t.c_str());
     if (failed != nullptr) *failed = path;
     return false;
   };
@@ -116,6 +142,77 @@ bool writeall(const std::vector<std::pair<std::string, std::string>>& files, std
     }
   }
   return true;
+}
+
+bool sameinode(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+bool refusesameinode(const char* tool, const std::string& output, const std::string& input) {
+  if (!sameinode(output, input)) return false;
+  std::fprintf(stderr, "%s: %s ist die Eingabe selbst und wird nicht \u00FCberschrieben\n", tool,
+               output.c_str());
+  return true;
+}
+
+namespace {
+
+std::string writereason(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+      return "kein Platz mehr auf dem Datentr\u00E4ger";
+    case EFBIG:
+      return "die Datei wird zu gro\u00DF";
+    case EBADF:
+      return "sie ist nicht ge\u00F6ffnet";
+    case EIO:
+      return "Ein-/Ausgabefehler";
+    case EPIPE:
+      return "der Empf\u00E4nger liest nicht mehr";
+    case 0:
+      return "Schreibfehler";
+    default:
+      return "Schreibfehler (" + std::to_string(err) + ")";
+  }
+}
+
+// Standard output is written and closed; false (with the message printed) when something
+// written did not arrive.
+bool closestdout(const char* tool) {
+  bool failed = std::ferror(stdout) != 0;
+  int err = 0;
+  if (std::fflush(stdout) != 0) {
+    failed = true;
+    err = errno;
+  }
+  // Closing a standard output that was never open is no failure when nothing was written.
+  errno = 0;
+  if (std::fclose(stdout) != 0 && (failed || errno != EBADF)) {
+    if (!failed) err = errno;
+    failed = true;
+  }
+  if (failed)
+    std::fprintf(stderr, "%s: Die Ausgabe kann nicht geschrieben werden: %s\n", tool,
+                 writereason(err).c_str());
+  return !failed;
+}
+
+}  // namespace
+
+std::string helpfileproblem(const std::string& path) {
+  if (const std::unique_ptr<help::HelpFile> file = help::HelpFile::open(path);
+      file && file->whole())
+    return {};
+  std::string bytes, why;
+  if (!readwhole(path, &bytes, &why)) return " " + why;
+  const HelpImage image = readimage(bytes);
+  why = imageproblem(image);
+  if (why.empty()) why = wholeproblem(image);
+  return why.empty() ? " ist keine lesbare Hilfedatei" : ": " + why;
 }
 
 int readargs(int argc, char** argv, const char* usage, std::string* input, std::string* output) {
@@ -149,7 +246,8 @@ int readargs(int argc, char** argv, const char* usage, std::string* input, std::
 
 int guardedmain(const char* tool, const std::function<int()>& body) {
   try {
-    return body();
+    int code = body();
+    return closestdout(tool) ? code : 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: Nicht genug Speicher\n", tool);
   } catch (const std::exception& e) {

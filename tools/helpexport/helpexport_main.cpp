@@ -70,6 +70,11 @@ int readargs(int argc, char** argv, Args* args) {
 // receives the file as read.
 bool exportfile(const std::string& path, bool html, std::string* out,
                 std::string* bytesread = nullptr) {
+  // A file the viewer would refuse is refused here with the same words.
+  if (std::string why = helpc::helpfileproblem(path); !why.empty()) {
+    std::fprintf(stderr, "helpexport: %s%s\n", path.c_str(), why.c_str());
+    return false;
+  }
   std::string bytes, error, why;
   if (!helpc::readwhole(path, &bytes, &why)) {
     std::fprintf(stderr, "helpexport: %s %s\n", path.c_str(), why.c_str());
@@ -121,6 +126,34 @@ int exportall(const Args& args) {
                  args.input.c_str());
     return 1;
   }
+  // Each file makes one page named after it, and the index page is index.html: two files
+  // whose pages would share a name (also one that differs only in case, the same file on
+  // many disks and servers), or a file whose page would be the index, are refused before
+  // anything is written.
+  auto pageof = [&](const fs::path& f) {
+    return f.stem().string() + (args.html ? ".html" : ".txt");
+  };
+  auto lower = [](std::string s) {
+    for (char& c : s) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return s;
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string page = pageof(files[i]);
+    if (args.html && lower(page) == "index.html") {
+      std::fprintf(
+          stderr,
+          "helpexport: %s erg\u00E4be die Seite %s, die schon die \u00DCbersicht der Seiten ist\n",
+          files[i].string().c_str(), page.c_str());
+      return 1;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (lower(pageof(files[j])) == lower(page)) {
+        std::fprintf(stderr, "helpexport: %s und %s erg\u00E4ben dieselbe Seite %s\n",
+                     files[j].string().c_str(), files[i].string().c_str(), page.c_str());
+        return 1;
+      }
+    }
+  }
   // Everything is made in memory first, so that a damaged file leaves nothing written, and
   // written as a whole, so that a page that cannot be written leaves the old pages as they were.
   std::vector<std::pair<std::string, std::string>> outputs;  // file name, content
@@ -128,7 +161,7 @@ int exportall(const Args& args) {
   for (const fs::path& f : files) {
     std::string content, bytes;
     if (!exportfile(f.string(), args.html, &content, &bytes)) return 1;
-    std::string page = f.stem().string() + (args.html ? ".html" : ".txt");
+    std::string page = pageof(f);
     if (args.html) listed.emplace_back(page, titleof(bytes));
     outputs.emplace_back(page, std::move(content));
   }
@@ -156,9 +189,11 @@ int helpexportmain(int argc, char** argv) {
   if (args.all) return exportall(args);
   std::string out;
   if (!exportfile(args.input, args.html, &out)) return 1;
+  if (!args.output.empty() && helpc::refusesameinode("helpexport", args.output, args.input))
+    return 1;
   if (args.output.empty()) {
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return 0;
   }
   if (!helpc::writewhole(args.output, out)) {
     std::fprintf(stderr, "helpexport: %s kann nicht geschrieben werden\n", args.output.c_str());

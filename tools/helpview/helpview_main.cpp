@@ -10,7 +10,6 @@
 #include "help/helpfile.h"
 #include "help/helpview.h"
 #include "screen/textout.h"
-#include "tools/helpc/helpimage.h"
 #include "tools/helpc/toolio.h"
 #include "tools/helpc/utf8cp437.h"
 #include "ui/windows.h"
@@ -49,15 +48,6 @@ bool tocp437(std::string_view utf8, std::string* out) {
   return true;
 }
 
-// Why the viewer could not open the file, as the text that follows its name: the same words
-// helpexport finds for it.
-std::string whyunreadable(const std::string& path) {
-  std::string bytes, why;
-  if (!helpc::readwhole(path, &bytes, &why)) return " " + why;
-  why = helpc::imageproblem(helpc::readimage(bytes));
-  return why.empty() ? " ist keine lesbare Hilfedatei" : ": " + why;
-}
-
 int helpviewmain(int argc, char** argv) {
   std::string name;
   bool named = false;
@@ -93,11 +83,12 @@ int helpviewmain(int argc, char** argv) {
   // The file is checked before the terminal is taken, so that an error reads as one; the
   // viewer opens it again.
   {
-    const std::unique_ptr<help::HelpFile> checked = help::HelpFile::open(file);
-    if (!checked) {
-      std::fprintf(stderr, "helpview: %s%s\n", file.c_str(), whyunreadable(file).c_str());
+    if (std::string why = helpc::helpfileproblem(file); !why.empty()) {
+      std::fprintf(stderr, "helpview: %s%s\n", file.c_str(), why.c_str());
       return 1;
     }
+    const std::unique_ptr<help::HelpFile> checked = help::HelpFile::open(file);
+    if (!checked) return 1;
     if (named) {
       if (!tocp437(name, &startname)) {
         std::fprintf(stderr, "helpview: %s: Name mit Zeichen au\u00DFerhalb von Codepage 437\n",
