@@ -38,28 +38,26 @@ int bgof(uint8_t a) {
   return ((a >> 4) & 7) | ((a & 0x80) ? 8 : 0);
 }
 
-void appendnum(std::string& out, int n) {
-  char buf[8];
-  int len = std::snprintf(buf, sizeof buf, "%d", n);
-  out.append(buf, static_cast<size_t>(len));
+int digits(int n) {
+  return n >= 100 ? 3 : (n >= 10 ? 2 : 1);
 }
 
-void ansifg(std::string& out, int c) {
-  appendnum(out, (c & 8 ? 90 : 30) + ansicolor(c & 7));
-}
-void ansibg(std::string& out, int c) {
-  appendnum(out, (c & 8 ? 100 : 40) + ansicolor(c & 7));
-}
-
-void rgb(std::string& out, int base, int c) {
+char* writergb(char* p, int base, int c) {
   Rgb color = vgacolor(c);
-  appendnum(out, base);
-  out += ";2;";
-  appendnum(out, color.r);
-  out += ';';
-  appendnum(out, color.g);
-  out += ';';
-  appendnum(out, color.b);
+  p = writenumber(p, base);
+  *p++ = ';';
+  *p++ = '2';
+  *p++ = ';';
+  p = writenumber(p, color.r);
+  *p++ = ';';
+  p = writenumber(p, color.g);
+  *p++ = ';';
+  return writenumber(p, color.b);
+}
+
+size_t rgblength(int c) {
+  Rgb color = vgacolor(c);
+  return 7 + static_cast<size_t>(digits(color.r) + digits(color.g) + digits(color.b));
 }
 
 // Monochrome display rendition of an attribute: bold, underline, reverse.
@@ -106,58 +104,135 @@ int displayclass(const EnvLookup& env) {
   return colormode(env) == ColorMode::Mono ? 1 : 4;
 }
 
-void appendsgr(std::string& out, ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink) {
-  // Where the display blinks, bit 7 is the character's blink (SGR 5) and no colour.
-  const bool blinkto = blink && (to & 0x80) != 0;
+char* writenumber(char* p, int n) {
+  char digit[5];
+  int len = 0;
+  do {
+    digit[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && len < 5);
+  while (len > 0) *p++ = digit[--len];
+  return p;
+}
+
+namespace {
+
+// What a switch from `from` to `to` changes. Where the display blinks, bit 7 is the
+// character's blink (SGR 5) and no colour.
+struct SgrChange {
+  bool mono;
+  bool none;  // nothing visible changes: no sequence at all
+  Mono m;     // Mono: the rendition to set
+  bool fg, bg, blink, blinkto;
+  uint8_t to;
+};
+
+SgrChange changeof(ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink) {
+  SgrChange c{};
+  c.blinkto = blink && (to & 0x80) != 0;
   const bool blinkfrom = blink && (from & 0x80) != 0;
   if (blink) {
     to &= 0x7F;
     from &= 0x7F;
   }
+  c.to = to;
   if (mode == ColorMode::Mono) {
-    Mono m = monoof(to);
-    if (known && m == monoof(from) && blinkto == blinkfrom) return;
-    out += "\x1b[0";
-    if (m.bold) out += ";1";
-    if (m.underline) out += ";4";
-    if (blinkto) out += ";5";
-    if (m.reverse) out += ";7";
-    out += 'm';
-    return;
+    c.mono = true;
+    c.m = monoof(to);
+    c.none = known && c.m == monoof(from) && c.blinkto == blinkfrom;
+    return c;
   }
-  bool fgchange = !known || fgof(to) != fgof(from);
-  bool bgchange = !known || bgof(to) != bgof(from);
-  bool blinkchange = known ? blinkto != blinkfrom : blinkto;
-  if (!fgchange && !bgchange && !blinkchange) return;
-  out += "\x1b[";
-  const char* sep = "";
+  c.fg = !known || fgof(to) != fgof(from);
+  c.bg = !known || bgof(to) != bgof(from);
+  c.blink = known ? c.blinkto != blinkfrom : c.blinkto;
+  c.none = !c.fg && !c.bg && !c.blink;
+  return c;
+}
+
+}  // namespace
+
+char* writesgr(char* p, ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink) {
+  const SgrChange c = changeof(mode, to, from, known, blink);
+  if (c.none) return p;
+  *p++ = '\x1b';
+  *p++ = '[';
+  if (c.mono) {
+    *p++ = '0';
+    const bool on[4] = {c.m.bold, c.m.underline, c.blinkto, c.m.reverse};
+    const char code[4] = {'1', '4', '5', '7'};
+    for (int i = 0; i < 4; ++i) {
+      if (!on[i]) continue;
+      *p++ = ';';
+      *p++ = code[i];
+    }
+    *p++ = 'm';
+    return p;
+  }
+  bool sep = false;
   if (!known) {
-    out += '0';
-    sep = ";";
+    *p++ = '0';
+    sep = true;
   }
-  if (fgchange) {
-    out += sep;
+  if (c.fg) {
+    if (sep) *p++ = ';';
+    const int fg = fgof(c.to);
     if (mode == ColorMode::Vga24) {
-      rgb(out, 38, fgof(to));
+      p = writergb(p, 38, fg);
     } else {
-      ansifg(out, fgof(to));
+      p = writenumber(p, (fg & 8 ? 90 : 30) + ansicolor(fg & 7));
     }
-    sep = ";";
+    sep = true;
   }
-  if (bgchange) {
-    out += sep;
+  if (c.bg) {
+    if (sep) *p++ = ';';
+    const int bg = bgof(c.to);
     if (mode == ColorMode::Vga24) {
-      rgb(out, 48, bgof(to));
+      p = writergb(p, 48, bg);
     } else {
-      ansibg(out, bgof(to));
+      p = writenumber(p, (bg & 8 ? 100 : 40) + ansicolor(bg & 7));
     }
-    sep = ";";
+    sep = true;
   }
-  if (blinkchange) {
-    out += sep;
-    out += blinkto ? "5" : "25";
+  if (c.blink) {
+    if (sep) *p++ = ';';
+    if (!c.blinkto) *p++ = '2';
+    *p++ = '5';
   }
-  out += 'm';
+  *p++ = 'm';
+  return p;
+}
+
+size_t sgrlength(ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink) {
+  const SgrChange c = changeof(mode, to, from, known, blink);
+  if (c.none) return 0;
+  if (c.mono) {
+    return 4 + 2 * static_cast<size_t>(c.m.bold + c.m.underline + c.blinkto + c.m.reverse);
+  }
+  size_t len = 3;  // ESC [ ... m
+  size_t items = 0;
+  if (!known) {
+    len += 1;
+    ++items;
+  }
+  if (c.fg) {
+    len += mode == ColorMode::Vga24 ? rgblength(fgof(c.to)) : 2;
+    ++items;
+  }
+  if (c.bg) {
+    len += mode == ColorMode::Vga24 ? rgblength(bgof(c.to)) : ((bgof(c.to) & 8) ? 3 : 2);
+    ++items;
+  }
+  if (c.blink) {
+    len += c.blinkto ? 1 : 2;
+    ++items;
+  }
+  return len + items - 1;
+}
+
+void appendsgr(std::string& out, ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink) {
+  char buf[kMaxSgr];
+  const char* end = writesgr(buf, mode, to, from, known, blink);
+  out.append(buf, static_cast<size_t>(end - buf));
 }
 
 }  // namespace console

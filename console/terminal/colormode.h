@@ -2,6 +2,7 @@
 // class the programs see. Pure functions of the environment, so they are tested as tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,5 +37,15 @@ int displayclass(const EnvLookup& env);
 // attribute bit 7 makes the character blink (SGR 5) instead of the background bright.
 void appendsgr(std::string& out, ColorMode mode, uint8_t to, uint8_t from, bool known,
                bool blink = false);
+
+// The same sequence written at `p`, which has room for kMaxSgr bytes; returns its end.
+inline constexpr size_t kMaxSgr = 40;
+char* writesgr(char* p, ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink = false);
+
+// The length of that sequence, counted without writing it.
+size_t sgrlength(ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink = false);
+
+// Writes the decimal digits of `n` (0..99999) at `p`; returns their end.
+char* writenumber(char* p, int n);
 
 }  // namespace console

@@ -1,6 +1,8 @@
 #include "console/terminal/framewriter.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include "console/cp437.h"
 
@@ -8,11 +10,7 @@ namespace console {
 
 namespace {
 
-void appendnum(std::string& out, int n) {
-  char buf[12];
-  int len = std::snprintf(buf, sizeof buf, "%d", n);
-  out.append(buf, static_cast<size_t>(len));
-}
+static_assert(sizeof(Cell) == 2, "a row of cells is compared as bytes");
 
 int digits(int n) {
   return n >= 100 ? 3 : (n >= 10 ? 2 : 1);
@@ -24,7 +22,22 @@ bool blank(uint8_t ch) {
   return ch == ' ' || ch == 0x00;
 }
 
+// Four cells at once, for skipping the unchanged ones quickly.
+uint64_t fourcells(const Cell* c) {
+  uint64_t v;
+  std::memcpy(&v, c, sizeof v);
+  return v;
+}
+
 }  // namespace
+
+FrameWriter::FrameWriter(ColorMode mode) : mode_(mode) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string_view g = cp437utf8(static_cast<uint8_t>(b));
+    std::copy(g.begin(), g.end(), glyph_[b].begin());
+    glyph_[b][3] = static_cast<char>(g.size());
+  }
+}
 
 uint8_t FrameWriter::renditionfor(const Cell& c, uint8_t current) const {
   if (mode_ != ColorMode::Mono && blank(c.ch) && (c.attr & 0xF0) == (current & 0xF0))
@@ -32,72 +45,78 @@ uint8_t FrameWriter::renditionfor(const Cell& c, uint8_t current) const {
   return c.attr;
 }
 
-size_t FrameWriter::sgrcost(uint8_t to, uint8_t from) {
-  scratch_.clear();
-  appendsgr(scratch_, mode_, to, from, true, blink_);
-  return scratch_.size();
+size_t FrameWriter::sgrcost(uint8_t to, uint8_t from) const {
+  return to == from ? 0 : sgrlength(mode_, to, from, true, blink_);
 }
 
 // Cells `from`..`to`-1 of the row are unchanged. Rewriting them costs their glyphs and the
 // renditions they need; the jump over them costs CSI col G. True when rewriting is cheaper (not
 // just as cheap), counting the rendition the next changed cell needs after either.
-bool FrameWriter::rewritegap(const Page& want, int row, int from, int to, const Cell& next) {
-  const size_t jump = 3 + static_cast<size_t>(digits(to));
+bool FrameWriter::rewritegap(const Cell* row, int from, int to, const Cell& next) const {
+  const size_t jump =
+      3 + static_cast<size_t>(digits(to)) + sgrcost(renditionfor(next, attr_), attr_);
   uint8_t attr = attr_;
   size_t cost = 0;
   for (int col = from; col < to; ++col) {
-    const Cell& c = want[(row - 1) * kCols + (col - 1)];
+    const Cell& c = row[col - 1];
     const uint8_t use = renditionfor(c, attr);
     if (use != attr) {
       cost += sgrcost(use, attr);
       attr = use;
     }
-    cost += cp437utf8(c.ch).size();
-    if (cost > jump + sgrcost(renditionfor(next, attr_), attr_)) return false;
+    cost += static_cast<size_t>(glyph_[c.ch][3]);
+    if (cost > jump) return false;
   }
-  return cost + sgrcost(renditionfor(next, attr), attr) <
-         jump + sgrcost(renditionfor(next, attr_), attr_);
+  return cost + sgrcost(renditionfor(next, attr), attr) < jump;
 }
 
-void FrameWriter::put(int i, const Cell& c, std::string& out, bool& attrknown, bool exact) {
+char* FrameWriter::put(char* p, int i, const Cell& c, bool& attrknown, bool exact) {
   const uint8_t use = attrknown && !exact ? renditionfor(c, attr_) : c.attr;
   sent_[i] = use;
   if (!attrknown || use != attr_) {
-    appendsgr(out, mode_, use, attr_, attrknown, blink_);
+    p = writesgr(p, mode_, use, attr_, attrknown, blink_);
     attr_ = use;
     attrknown = true;
   }
-  out += cp437utf8(c.ch);
+  // All four bytes go; only the glyph's length counts.
+  std::memcpy(p, glyph_[c.ch].data(), 4);
+  return p + glyph_[c.ch][3];
 }
 
-void FrameWriter::moveto(std::string& out, int row, int col) {
-  if (row == row_ && col == col_) return;
-  out += "\x1b[";
+char* FrameWriter::moveto(char* p, int row, int col) {
+  if (row == row_ && col == col_) return p;
+  *p++ = '\x1b';
+  *p++ = '[';
   if (row == row_) {
-    appendnum(out, col);
-    out += 'G';
+    p = writenumber(p, col);
+    *p++ = 'G';
   } else {
     if (row != 1 || col != 1) {
-      appendnum(out, row);
+      p = writenumber(p, row);
       if (col != 1) {
-        out += ';';
-        appendnum(out, col);
+        *p++ = ';';
+        p = writenumber(p, col);
       }
     }
-    out += 'H';
+    *p++ = 'H';
   }
   row_ = row;
   col_ = col;
+  return p;
 }
 
 void FrameWriter::render(const Frame& frame, std::string& out) {
+  static const Page kBlank{};
+  const Page& page = frame.cells ? *frame.cells : kBlank;
   // What the terminal should show: the page with the mouse cursor drawn over its cell.
-  Page want = frame.cells ? *frame.cells : Page{};
+  int mouseat = -1;
+  Cell mousecell{};
   if (frame.mousevisible && frame.mouserow >= 1 && frame.mouserow <= kRows && frame.mousecol >= 1 &&
       frame.mousecol <= kCols) {
-    Cell& c = want[(frame.mouserow - 1) * kCols + (frame.mousecol - 1)];
-    c.attr = static_cast<uint8_t>((c.attr & frame.mouseand) ^ frame.mousexor);
-    if (frame.mousechar != 0) c.ch = frame.mousechar;
+    mouseat = (frame.mouserow - 1) * kCols + (frame.mousecol - 1);
+    mousecell = page[mouseat];
+    mousecell.attr = static_cast<uint8_t>((mousecell.attr & frame.mouseand) ^ frame.mousexor);
+    if (frame.mousechar != 0) mousecell.ch = frame.mousechar;
   }
 
   if (frame.blink != blink_) {
@@ -112,44 +131,72 @@ void FrameWriter::render(const Frame& frame, std::string& out) {
     row_ = col_ = 0;
     cursorshown_ = false;
   }
-  for (int i = 0; i < kCells; ++i) {
-    const Cell& c = want[i];
-    if (known_ && c == shown_[i]) continue;
-    int row = i / kCols + 1;
-    int col = i % kCols + 1;
-    if (attrknown && row == row_ && col > col_ && col_ >= 1 &&
-        rewritegap(want, row, col_, col, c)) {
-      for (int g = col_; g < col; ++g) {
-        const int at = (row - 1) * kCols + (g - 1);
-        put(at, want[at], out, attrknown);
-      }
-      col_ = col;
+  std::array<Cell, kCols> withmouse;
+  char buf[kRowBytes];
+  for (int r = 0; r < kRows; ++r) {
+    const Cell* want = page.data() + static_cast<ptrdiff_t>(r) * kCols;
+    if (mouseat >= 0 && mouseat / kCols == r) {
+      std::copy(want, want + kCols, withmouse.begin());
+      withmouse[mouseat % kCols] = mousecell;
+      want = withmouse.data();
     }
-    moveto(out, row, col);
-    put(i, c, out, attrknown);
-    // Autowrap is off: after the last column the cursor stays on it (kCols + 1 marks
-    // that it is not where the next cell would go).
-    col_ = col + 1;
+    Cell* shown = shown_.data() + static_cast<ptrdiff_t>(r) * kCols;
+    if (known_ && std::memcmp(want, shown, sizeof(Cell) * kCols) == 0) continue;
+    const int row = r + 1;
+    char* p = buf;
+    for (int x = 0; x < kCols; ++x) {
+      if (known_) {
+        while (x + 4 <= kCols && fourcells(want + x) == fourcells(shown + x)) x += 4;
+        while (x < kCols && want[x] == shown[x]) ++x;
+        if (x == kCols) break;
+      }
+      const Cell& c = want[x];
+      const int col = x + 1;
+      if (attrknown && row == row_ && col > col_ && col_ >= 1 && rewritegap(want, col_, col, c)) {
+        for (int g = col_; g < col; ++g) p = put(p, r * kCols + g - 1, want[g - 1], attrknown);
+        col_ = col;
+      }
+      if (row != row_ || col != col_) p = moveto(p, row, col);
+      const int i = r * kCols + x;
+      if (attrknown && renditionfor(c, attr_) == attr_) {
+        // The common case, in line: the glyph alone.
+        sent_[i] = attr_;
+        std::memcpy(p, glyph_[c.ch].data(), 4);
+        p += glyph_[c.ch][3];
+      } else {
+        p = put(p, i, c, attrknown);
+      }
+      // Autowrap is off: after the last column the cursor stays on it (kCols + 1 marks
+      // that it is not where the next cell would go).
+      col_ = col + 1;
+    }
+    std::copy(want, want + kCols, shown);
+    out.append(buf, static_cast<size_t>(p - buf));
   }
-  shown_ = want;
 
+  char* p = buf;
   if (frame.cursorvisible) {
     int row = frame.cursorrow < 1 ? 1 : (frame.cursorrow > kRows ? kRows : frame.cursorrow);
     int col = frame.cursorcol < 1 ? 1 : (frame.cursorcol > kCols ? kCols : frame.cursorcol);
     // Some terminals draw the cursor in the colours of its cell: that cell gets its own.
     const int at = (row - 1) * kCols + (col - 1);
-    if (sent_[at] != want[at].attr) {
-      moveto(out, row, col);
-      put(at, want[at], out, attrknown, true);
+    if (sent_[at] != shown_[at].attr) {
+      p = moveto(p, row, col);
+      p = put(p, at, shown_[at], attrknown, true);
       col_ = col + 1;
     }
-    moveto(out, row, col);
-    if (!cursorshown_) out += "\x1b[?25h";
+    p = moveto(p, row, col);
+    if (!cursorshown_) {
+      std::memcpy(p, "\x1b[?25h", 6);
+      p += 6;
+    }
     cursorshown_ = true;
   } else if (cursorshown_) {
-    out += "\x1b[?25l";
+    std::memcpy(p, "\x1b[?25l", 6);
+    p += 6;
     cursorshown_ = false;
   }
+  out.append(buf, static_cast<size_t>(p - buf));
   known_ = true;
 }
 

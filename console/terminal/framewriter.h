@@ -22,7 +22,7 @@ namespace console {
 
 class FrameWriter {
  public:
-  explicit FrameWriter(ColorMode mode = ColorMode::Ansi16) : mode_(mode) {}
+  explicit FrameWriter(ColorMode mode = ColorMode::Ansi16);
 
   // Forget what the terminal shows: the next render() clears the screen and sends
   // everything (after a resize, SIGCONT, or the terminal handed back by a child).
@@ -34,11 +34,15 @@ class FrameWriter {
   ColorMode mode() const { return mode_; }
 
  private:
-  void moveto(std::string& out, int row, int col);
+  // Where the bytes of one row go before they are appended to the output in one piece: a
+  // row's worst case is a move, a full SGR switch and a 3-byte glyph in every cell.
+  static constexpr size_t kRowBytes = kCols * (8 + kMaxSgr + 3) + 64;
+
+  char* moveto(char* p, int row, int col);
   uint8_t renditionfor(const Cell& c, uint8_t current) const;
-  size_t sgrcost(uint8_t to, uint8_t from);
-  bool rewritegap(const Page& want, int row, int from, int to, const Cell& next);
-  void put(int i, const Cell& c, std::string& out, bool& attrknown, bool exact = false);
+  size_t sgrcost(uint8_t to, uint8_t from) const;
+  bool rewritegap(const Cell* row, int from, int to, const Cell& next) const;
+  char* put(char* p, int i, const Cell& c, bool& attrknown, bool exact = false);
 
   ColorMode mode_;
   bool known_ = false;  // false: nothing of the terminal's state is known
@@ -48,8 +52,9 @@ class FrameWriter {
   int row_ = 0;                         // where the terminal cursor is; 0: unknown
   int col_ = 0;
   bool cursorshown_ = false;
-  bool blink_ = false;   // attribute bit 7 blinks (else a bright background)
-  std::string scratch_;  // SGR sequences measured, not sent
+  bool blink_ = false;  // attribute bit 7 blinks (else a bright background)
+  // The UTF-8 glyph of each cell byte: up to 3 bytes, the length in the fourth.
+  std::array<std::array<char, 4>, 256> glyph_{};
 };
 
 }  // namespace console

@@ -147,5 +147,34 @@ TEST(ColorMode, BitSevenBlinksWhereTheDisplayBlinks) {
   }
 }
 
+// The frame writer weighs sequences by sgrlength before it sends them: it must be the
+// length of the sequence appendsgr makes, for every switch in every mode, and no sequence
+// is longer than the room writesgr is given.
+TEST(ColorMode, SgrLengthIsTheLengthOfTheSequence) {
+  for (ColorMode m : {ColorMode::Ansi16, ColorMode::Vga24, ColorMode::Mono}) {
+    for (bool blink : {false, true}) {
+      for (bool known : {false, true}) {
+        for (int to = 0; to < 256; ++to) {
+          for (int from = 0; from < 256; ++from) {
+            const auto t = static_cast<uint8_t>(to), f = static_cast<uint8_t>(from);
+            const std::string s = sgr(m, t, f, known, blink);
+            ASSERT_EQ(sgrlength(m, t, f, known, blink), s.size())
+                << int(m) << " " << blink << known << " " << to << " from " << from << ": " << s;
+            ASSERT_LE(s.size(), kMaxSgr);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ColorMode, NumbersAsDigits) {
+  for (int n : {0, 7, 9, 10, 42, 99, 100, 255, 999, 1000, 65535, 99999}) {
+    char buf[8];
+    char* end = writenumber(buf, n);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(end - buf)), std::to_string(n));
+  }
+}
+
 }  // namespace
 }  // namespace console
