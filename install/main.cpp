@@ -6,15 +6,14 @@
 #include "install/dosshell.h"
 #include "install/installer.h"
 
-#ifndef KV_VERSION
-#define KV_VERSION "2.0"
-#endif
-
 namespace {
 
-constexpr console::ProgramText kText{
+constexpr console::Option kOptions[] = {{"window", 0, nullptr}};
+
+constexpr console::CommandLine kLine{
     "install",
-    "Aufruf: install [--help | --version | --window]\n"
+    "Aufruf: install [--window]\n"
+    "        install --help | --version\n"
     "\n"
     "Installiert QZ-KELVMARK 2.0: fragt nach Laufwerk und Verzeichnis, kopiert alle Dateien\n"
     "des aktuellen Ordners (der Diskette) dorthin und startet kelvmark dort. Ohne Argumente\n"
@@ -22,17 +21,19 @@ constexpr console::ProgramText kText{
     "wof\u00FCr C: steht.\n"
     "\n"
     "  -h, --help      diese Hilfe zeigen\n"
-    "  -V, --version   die Version zeigen\n"
+    "  -V, --version   die Version und die Lizenz zeigen\n"
     "      --window    in einem eigenen Fenster statt im Terminal\n",
-    "install (QZ-KELVMARK) " KV_VERSION};
+    kOptions};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (int code = console::readcmdline(argc, argv, kText, stdout, stderr);
+  console::Arguments args;
+  if (int code = console::readcmdline(argc, argv, kLine, &args, stdout, stderr);
       code != console::kRunProgram) {
     return code;
   }
+  if (args.has(0)) console::usewindow();
   int code = console::runconsole(install::installmain);
   // Still here: the main program did not start. The terminal's screen is gone, so what the
   // commands said is shown once more on the normal screen.

@@ -8,10 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "console/startup.h"
+
 namespace console {
 namespace {
 
-constexpr ProgramText kText{"prog", "Aufruf: prog [--help | --version]\n", "prog (Test) 9.1"};
+constexpr Option kOptions[] = {{"output", 'o', "AUSGABE"},
+                               {"window", 0, nullptr},
+                               {"width", 'w', "BREITE"},
+                               {"quiet", 'q', nullptr}};
+constexpr const char* kOperands[] = {"QUELLE", "NAME"};
+// A program that takes one or two other arguments.
+constexpr CommandLine kLine{"prog",   "Aufruf: prog [-o AUSGABE] QUELLE [NAME]\n", kOptions, 1, 2,
+                            kOperands};
+// One that takes none, as kelvmark.
+constexpr CommandLine kBare{"bare", "Aufruf: bare [--window]\n", std::span(kOptions).subspan(1, 1)};
 
 struct Result {
   int code;
@@ -42,40 +53,94 @@ class MemoryStream {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
 };
 
-Result runargs(std::vector<const char*> args) {
-  args.insert(args.begin(), "prog");
+Result runargs(std::vector<const char*> args, const CommandLine& line = kLine,
+               Arguments* given = nullptr) {
+  args.insert(args.begin(), line.name.data());
   MemoryStream out, err;
-  int code = readcmdline(static_cast<int>(args.size()), args.data(), kText, out.get(), err.get());
+  Arguments parsed;
+  int code =
+      readcmdline(static_cast<int>(args.size()), args.data(), line, &parsed, out.get(), err.get());
+  if (given != nullptr) *given = parsed;
   return {code, out.text(), err.text()};
 }
 
-TEST(CmdLine, NoArgumentsRunTheProgramAndSayNothing) {
-  Result r = runargs({});
-  EXPECT_EQ(r.code, kRunProgram);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+const std::string kVersion = std::string("prog (QZ-KELVMARK) ") + KV_TEST_VERSION + "\n";
+
+TEST(CmdLine, OptionsAndArgumentsInAnyOrderUntilTheDoubleDash) {
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::pair<int, std::string>> options;
+    std::vector<std::string> operands;
+  } cases[] = {
+      {{"in.txt"}, {}, {"in.txt"}},
+      {{"-o", "out", "in.txt"}, {{0, "out"}}, {"in.txt"}},
+      {{"in.txt", "-o", "out"}, {{0, "out"}}, {"in.txt"}},
+      {{"-oout", "in.txt"}, {{0, "out"}}, {"in.txt"}},
+      {{"--output=out", "in.txt"}, {{0, "out"}}, {"in.txt"}},
+      {{"--output", "out", "in.txt", "NAME"}, {{0, "out"}}, {"in.txt", "NAME"}},
+      {{"--out", "out", "in.txt"}, {{0, "out"}}, {"in.txt"}},
+      {{"--win", "in.txt"}, {{1, ""}}, {"in.txt"}},
+      {{"-qw", "70", "in.txt"}, {{3, ""}, {2, "70"}}, {"in.txt"}},
+      {{"--", "-o", "--help"}, {}, {"-o", "--help"}},
+      {{"-q", "--", "-"}, {{3, ""}}, {"-"}},
+      {{"-", "x"}, {}, {"-", "x"}},
+      {{"-o", "--window", "in"}, {{0, "--window"}}, {"in"}},
+      {{""}, {}, {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Arguments given;
+    Result r = runargs(c.args, kLine, &given);
+    EXPECT_EQ(r.code, kRunProgram) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    std::vector<std::pair<int, std::string>> options;
+    for (const Arguments::Given& g : given.options) options.emplace_back(g.option, g.value);
+    EXPECT_EQ(options, c.options);
+    EXPECT_EQ(given.operands, c.operands);
+  }
 }
 
-TEST(CmdLine, WindowAsksForTheWindowAndRunsTheProgram) {
+TEST(CmdLine, WindowAsTheProgramsTakeItIsInheritedByThoseTheyStart) {
   unsetenv("KELVMARK_CONSOLE");
-  Result r = runargs({"--window"});
+  Arguments given;
+  ASSERT_EQ(runargs({"--window"}, kBare, &given).code, kRunProgram);
+  ASSERT_TRUE(given.has(0));
+  usewindow();
+  const char* chosen = std::getenv("KELVMARK_CONSOLE");
+  EXPECT_STREQ(chosen ? chosen : "", "window");
+  unsetenv("KELVMARK_CONSOLE");
+}
+
+TEST(CmdLine, ValuesAreFoundByTheirOption) {
+  Arguments given;
+  ASSERT_EQ(runargs({"-q", "-o", "out", "in"}, kLine, &given).code, kRunProgram);
+  EXPECT_TRUE(given.has(0));
+  EXPECT_TRUE(given.has(3));
+  EXPECT_FALSE(given.has(1));
+  ASSERT_NE(given.value(0), nullptr);
+  EXPECT_EQ(*given.value(0), "out");
+  EXPECT_EQ(given.value(2), nullptr);
+}
+
+TEST(CmdLine, NoArgumentsRunTheProgramAndSayNothing) {
+  Result r = runargs({}, kBare);
   EXPECT_EQ(r.code, kRunProgram);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
-  const char* chosen = std::getenv("KELVMARK_CONSOLE");
-  EXPECT_STREQ(chosen ? chosen : "", "window") << "inherited by the programs it starts";
-  unsetenv("KELVMARK_CONSOLE");
 }
 
 TEST(CmdLine, HelpAndVersionAnswerOnStandardOutput) {
   struct Case {
     const char* arg;
-    const char* out;
+    std::string out;
   } cases[] = {
-      {"--help", "Aufruf: prog [--help | --version]\n"},
-      {"-h", "Aufruf: prog [--help | --version]\n"},
-      {"--version", "prog (Test) 9.1\n"},
-      {"-V", "prog (Test) 9.1\n"},
+      {"--help", "Aufruf: prog [-o AUSGABE] QUELLE [NAME]\n"},
+      {"-h", "Aufruf: prog [-o AUSGABE] QUELLE [NAME]\n"},
+      {"--he", "Aufruf: prog [-o AUSGABE] QUELLE [NAME]\n"},
+      {"--version", kVersion + std::string(kLicenceLines)},
+      {"-V", kVersion + std::string(kLicenceLines)},
+      {"--vers", kVersion + std::string(kLicenceLines)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -84,33 +149,87 @@ TEST(CmdLine, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
   }
+  EXPECT_NE(std::string(kLicenceLines).find("GPL, Version 3 oder jede sp\u00E4tere"),
+            std::string::npos);
 }
 
-TEST(CmdLine, EveryOtherArgumentIsRefusedOnStandardError) {
+TEST(CmdLine, AnAnswerThatCannotBeWrittenEndsWithStatusOne) {
+  for (const char* arg : {"--help", "--version"}) {
+    SCOPED_TRACE(arg);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> full(std::fopen("/dev/full", "w"),
+                                                               &std::fclose);
+    ASSERT_TRUE(full);
+    MemoryStream err;
+    const char* args[] = {"prog", arg};
+    Arguments given;
+    EXPECT_EQ(readcmdline(2, args, kLine, &given, full.get(), err.get()), 1);
+    EXPECT_EQ(err.text(),
+              "prog: Die Ausgabe kann nicht geschrieben werden: kein Platz mehr auf dem "
+              "Datentr\u00E4ger\n");
+  }
+}
+
+TEST(CmdLine, EveryWrongUseIsNamedInOneLineAndEndsWithTwo) {
   struct Case {
+    const CommandLine* line;
     std::vector<const char*> args;
-    const char* message;  // the first line on standard error
+    const char* message;  // the first line on standard error, after "NAME: "
   } cases[] = {
-      {{"--hilfe"}, "prog: unbekannte Option \u201E--hilfe\u201C\n"},
-      {{"-x"}, "prog: unbekannte Option \u201E-x\u201C\n"},
-      {{"-"}, "prog: unbekannte Option \u201E-\u201C\n"},
-      {{"kelvE.hlp"},
-       "prog: unerwartetes Argument \u201EkelvE.hlp\u201C (das Programm nimmt keine)\n"},
-      {{""}, "prog: unerwartetes Argument \u201E\u201C (das Programm nimmt keine)\n"},
-      {{"--help", "x"}, "prog: unerwartetes Argument \u201Ex\u201C (das Programm nimmt keine)\n"},
-      {{"-V", "--bad"}, "prog: unbekannte Option \u201E--bad\u201C\n"},
-      {{"--help", "--version"}, "prog: --help geht nur allein, ohne weitere Argumente\n"},
-      {{"-VV"}, "prog: unbekannte Option \u201E-VV\u201C\n"},
-      {{"--window", "--help"}, "prog: --window geht nur allein, ohne weitere Argumente\n"},
-      {{"--window", "x"}, "prog: unerwartetes Argument \u201Ex\u201C (das Programm nimmt keine)\n"},
+      {&kLine, {"--hilfe", "in"}, "unbekannte Option \u201E--hilfe\u201C"},
+      {&kLine, {"--hilfe=x", "in"}, "unbekannte Option \u201E--hilfe\u201C"},
+      {&kLine, {"-x", "in"}, "unbekannte Option \u201E-x\u201C"},
+      {&kLine, {"-qx", "in"}, "unbekannte Option \u201E-x\u201C"},
+      {&kLine, {"--w", "in"}, "\u201E--w\u201C ist mehrdeutig: --window, --width"},
+      {&kLine, {"--window=1", "in"}, "--window nimmt keinen Wert"},
+      {&kLine, {"--help=x"}, "--help nimmt keinen Wert"},
+      {&kLine, {"in", "-o"}, "bei \u201E-o\u201C fehlt AUSGABE"},
+      {&kLine, {"in", "--output"}, "bei \u201E--output\u201C fehlt AUSGABE"},
+      {&kLine, {"in", "-qw"}, "bei \u201E-w\u201C fehlt BREITE"},
+      {&kLine, {"-o", "a", "-o", "b", "in"}, "\u201E-o\u201C ist mehrfach angegeben"},
+      {&kLine, {}, "QUELLE fehlt"},
+      {&kLine, {"-o", "x"}, "QUELLE fehlt"},
+      {&kLine,
+       {"a", "b", "c"},
+       "unerwartetes Argument \u201Ec\u201C (nach NAME kommt keines mehr)"},
+      {&kLine, {"--help", "x"}, "--help geht nur allein, ohne weitere Argumente"},
+      {&kLine, {"-V", "--bad"}, "unbekannte Option \u201E--bad\u201C"},
+      {&kLine, {"--help", "--version"}, "--help geht nur allein, ohne weitere Argumente"},
+      {&kLine, {"-hV"}, "-h geht nur allein, ohne weitere Argumente"},
+      {&kLine, {"-VV"}, "-V geht nur allein, ohne weitere Argumente"},
+      {&kBare,
+       {"kelvE.hlp"},
+       "unerwartetes Argument \u201EkelvE.hlp\u201C (das Programm nimmt keine)"},
+      {&kBare, {""}, "unerwartetes Argument \u201E\u201C (das Programm nimmt keine)"},
+      {&kBare, {"-"}, "unerwartetes Argument \u201E-\u201C (das Programm nimmt keine)"},
+      {&kBare, {"--window", "x"}, "unerwartetes Argument \u201Ex\u201C (das Programm nimmt keine)"},
+      {&kBare, {"--window", "--help"}, "--help geht nur allein, ohne weitere Argumente"},
+      {&kBare, {"-o", "x"}, "unbekannte Option \u201E-o\u201C"},
+      {&kBare,
+       {"--", "--window"},
+       "unerwartetes Argument \u201E--window\u201C (das Programm nimmt keine)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    Result r = runargs(c.args);
+    Result r = runargs(c.args, *c.line);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string(c.message) + "Mehr mit: prog --help\n");
+    EXPECT_EQ(r.err, std::string(c.line->name) + ": " + c.message + "\nMehr mit --help\n");
   }
+}
+
+TEST(CmdLine, AProgramRefusesWhatItFindsWrongInTheSameWords) {
+  MemoryStream err;
+  EXPECT_EQ(refusecmdline(kLine, "--html und --text gehen nicht zusammen", err.get()), 2);
+  EXPECT_EQ(err.text(), "prog: --html und --text gehen nicht zusammen\nMehr mit --help\n");
+}
+
+TEST(CmdLine, AnEarlierCallLeavesNothingBehind) {
+  // getopt_long keeps its place between calls; each reading starts afresh.
+  ASSERT_EQ(runargs({"-q", "a", "b"}).code, kRunProgram);
+  Arguments given;
+  ASSERT_EQ(runargs({"-o", "x", "c"}, kLine, &given).code, kRunProgram);
+  EXPECT_EQ(given.operands, std::vector<std::string>{"c"});
+  ASSERT_EQ(given.options.size(), 1U);
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 #include <cstdio>
 #include <string>
 
+#include "console/cmdline.h"
 #include "tools/helpc/compiler.h"
 #include "tools/helpc/toolio.h"
 
 namespace {
 
+constexpr console::Option kOptions[] = {{"output", 'o', "AUSGABE.hlp"}};
+constexpr const char* kOperands[] = {"QUELLE.txt"};
+
 constexpr const char* kUsage =
     "Aufruf: helpc [-o AUSGABE.hlp] QUELLE.txt\n"
+    "        helpc --help | --version\n"
     "\n"
     "\u00DCbersetzt eine Hilfequelle (UTF-8) in eine Hilfedatei. Ohne -o wird die Ausgabe\n"
     "neben die Quelle geschrieben, mit der Endung .hlp statt der der Quelle.\n"
@@ -22,15 +27,26 @@ constexpr const char* kUsage =
     "  @alias NAME          weiterer Indexname des Themas\n"
     "  Textzeilen bilden Abs\u00E4tze und werden umbrochen; eine Leerzeile beendet den\n"
     "  Absatz; |Zeile wird unver\u00E4ndert \u00FCbernommen; \\ am Zeilenende bricht um.\n"
-    "  *betont*  [[Name]]  [[Text|Name]]  \\t (Tabulator)  \\* \\[ \\] \\\\ \\| \\# \\@ \"\\ \"\n";
+    "  *betont*  [[Name]]  [[Text|Name]]  \\t (Tabulator)  \\* \\[ \\] \\\\ \\| \\# \\@ \"\\ \"\n"
+    "\n"
+    "  -o, --output=AUSGABE.hlp   die Hilfedatei hierhin schreiben\n"
+    "  -h, --help                 diese Hilfe zeigen\n"
+    "  -V, --version              die Version und die Lizenz zeigen\n";
+
+constexpr console::CommandLine kLine{"helpc", kUsage, kOptions, 1, 1, kOperands};
 
 }  // namespace
 
 namespace {
 
 int helpcmain(int argc, char** argv) {
-  std::string input, output;
-  if (int code = helpc::readargs(argc, argv, kUsage, &input, &output); code >= 0) return code;
+  console::Arguments args;
+  if (int code = console::readcmdline(argc, argv, kLine, &args, stdout, stderr);
+      code != console::kRunProgram) {
+    return code;
+  }
+  const std::string input = args.operands[0];
+  std::string output = args.has(0) ? *args.value(0) : "";
   if (output.empty()) {
     size_t slash = input.find_last_of('/');
     size_t dot = input.find_last_of('.');

@@ -3,13 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "console/cmdline.h"
 #include "tools/helpc/checker.h"
 #include "tools/helpc/toolio.h"
 
 namespace {
 
+constexpr const char* kOperands[] = {"DATEI.hlp"};
+
 constexpr const char* kUsage =
     "Aufruf: helpcheck DATEI.hlp...\n"
+    "        helpcheck --help | --version\n"
     "\n"
     "Pr\u00FCft Hilfedateien gegen alle Grenzen des Formats (Kennung, Textbreite 37..75,\n"
     "mindestens zwei Eintr\u00E4ge, Namen bis 67 Bytes, bis 249 Zeilen, Zeilen bis W+20 Bytes\n"
@@ -19,30 +23,24 @@ constexpr const char* kUsage =
     "eine Grenze verletzt.\n"
     "\n"
     "Hinweise (ohne Einfluss auf den Exit-Code) nennen Namen, die eine Suche nie findet oder\n"
-    "bei denen die Suche nach dem ganzen Namen als Anfang zuerst ein anderes Thema trifft.\n";
+    "bei denen die Suche nach dem ganzen Namen als Anfang zuerst ein anderes Thema trifft.\n"
+    "\n"
+    "  -h, --help      diese Hilfe zeigen\n"
+    "  -V, --version   die Version und die Lizenz zeigen\n";
+
+constexpr console::CommandLine kLine{"helpcheck", kUsage, {}, 1, -1, kOperands};
 
 }  // namespace
 
 namespace {
 
 int helpcheckmain(int argc, char** argv) {
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--version" || a == "-V") {
-      std::printf("helpcheck (QZ-KELVMARK) %s\n", KV_VERSION);
-      return 0;
-    }
-    files.push_back(a);
+  console::Arguments args;
+  if (int code = console::readcmdline(argc, argv, kLine, &args, stdout, stderr);
+      code != console::kRunProgram) {
+    return code;
   }
-  if (files.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  const std::vector<std::string>& files = args.operands;
   bool bad = false;
   for (const std::string& f : files) {
     std::string bytes, why;

@@ -215,35 +215,6 @@ std::string helpfileproblem(const std::string& path) {
   return why.empty() ? " ist keine lesbare Hilfedatei" : ": " + why;
 }
 
-int readargs(int argc, char** argv, const char* usage, std::string* input, std::string* output) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(usage, stdout);
-      return 0;
-    }
-    if (a == "--version" || a == "-V") {
-      std::string name = argv[0];
-      name = name.substr(name.find_last_of('/') + 1);
-      std::printf("%s (QZ-KELVMARK) %s\n", name.c_str(), KV_VERSION);
-      return 0;
-    }
-    if (a == "-o" && i + 1 < argc) {
-      *output = argv[++i];
-    } else if (input->empty() && (a.empty() || a[0] != '-')) {
-      *input = a;
-    } else {
-      std::fputs(usage, stderr);
-      return 2;
-    }
-  }
-  if (input->empty()) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
-  return -1;
-}
-
 int guardedmain(const char* tool, const std::function<int()>& body) {
   try {
     int code = body();

@@ -46,12 +46,6 @@ bool refusesameinode(const char* tool, const std::string& output, const std::str
 // file refuse it then with the same words.
 std::string helpfileproblem(const std::string& path);
 
-// Reads the command line "[-o OUT] IN" (or --help / -h, --version / -V). Returns -1 when the
-// tool goes on with *input and *output (empty when not given); otherwise the exit code: 0
-// after the usage or the version was shown, 2 after the usage was shown for a wrong command
-// line.
-int readargs(int argc, char** argv, const char* usage, std::string* input, std::string* output);
-
 // Runs the body of a tool's main: an exception that reaches it (no memory, a failed read)
 // is reported as "TOOL: ..." on stderr and gives exit code 1. Standard output is then
 // flushed and closed: output that did not arrive (a full disk, /dev/full) is reported as

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/cmdline.h"
 #include "tools/helpc/toolio.h"
 #include "tools/helpexport/exporter.h"
 
@@ -16,13 +17,27 @@ namespace {
 constexpr const char* kUsage =
     "Aufruf: helpexport [--html|--text] [-o AUSGABE] DATEI.hlp\n"
     "        helpexport [--html|--text] --all ORDNER [-o ZIELORDNER]\n"
+    "        helpexport --help | --version\n"
     "\n"
     "Schreibt eine Hilfedatei als eine HTML-Seite (--html, Vorgabe) oder als Text in UTF-8\n"
     "(--text) auf die Standardausgabe oder in die mit -o genannte Datei. Jedes Thema steht\n"
     "unter seinem Titel, umbrochen wie auf dem Bildschirm; Verweise werden Links.\n"
     "Mit --all werden alle .hlp-Dateien des Ordners in den Zielordner geschrieben (Vorgabe:\n"
     "ORDNER/html bzw. ORDNER/text), bei HTML mit einer Seite index.html, die sie auflistet.\n"
-    "Bei Fehlern wird nichts geschrieben und der Exit-Code ist 1.\n";
+    "Bei Fehlern wird nichts geschrieben und der Exit-Code ist 1.\n"
+    "\n"
+    "      --html             eine HTML-Seite (Vorgabe)\n"
+    "      --text             Text in UTF-8\n"
+    "      --all              alle Hilfedateien des Ordners ORDNER\n"
+    "  -o, --output=AUSGABE   hierhin schreiben (mit --all: in diesen Ordner)\n"
+    "  -h, --help             diese Hilfe zeigen\n"
+    "  -V, --version          die Version und die Lizenz zeigen\n";
+
+constexpr console::Option kOptions[] = {
+    {"html", 0, nullptr}, {"text", 0, nullptr}, {"all", 0, nullptr}, {"output", 'o', "AUSGABE"}};
+enum { kHtml, kText, kAll, kOutput };
+constexpr const char* kOperands[] = {"DATEI.hlp"};
+constexpr console::CommandLine kLine{"helpexport", kUsage, kOptions, 0, 1, kOperands};
 
 struct Args {
   bool html = true;
@@ -33,36 +48,19 @@ struct Args {
 
 // -1 to go on, else the exit code.
 int readargs(int argc, char** argv, Args* args) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--version" || a == "-V") {
-      std::puts("helpexport (QZ-KELVMARK) " KV_VERSION);
-      return 0;
-    }
-    if (a == "--html") {
-      args->html = true;
-    } else if (a == "--text") {
-      args->html = false;
-    } else if (a == "--all") {
-      args->all = true;
-    } else if (a == "-o" && i + 1 < argc) {
-      args->output = argv[++i];
-    } else if (args->input.empty() && !a.empty() && a[0] != '-') {
-      args->input = a;
-    } else {
-      std::fprintf(stderr, "helpexport: unbekanntes Argument: %s\n", a.c_str());
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
+  console::Arguments given;
+  if (int code = console::readcmdline(argc, argv, kLine, &given, stdout, stderr);
+      code != console::kRunProgram) {
+    return code;
   }
-  if (args->input.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (given.has(kHtml) && given.has(kText))
+    return console::refusecmdline(kLine, "--html und --text gehen nicht zusammen", stderr);
+  args->html = !given.has(kText);
+  args->all = given.has(kAll);
+  if (given.operands.empty())
+    return console::refusecmdline(kLine, args->all ? "ORDNER fehlt" : "DATEI.hlp fehlt", stderr);
+  args->input = given.operands[0];
+  if (given.has(kOutput)) args->output = *given.value(kOutput);
   return -1;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/tipmenu.h"
+#include "console/cmdline.h"
 #include "console/startup.h"
 #include "help/helpfile.h"
 #include "help/helpview.h"
@@ -18,10 +19,17 @@ namespace {
 
 constexpr const char* kUsage =
     "Aufruf: helpview DATEI.hlp [NAME]\n"
+    "        helpview --help | --version\n"
     "\n"
     "Zeigt eine Hilfedatei bildschirmf\u00FCllend im Hilfe-Betrachter, wie kelvmark eine\n"
     "Tipgruppe zeigt: beim Indexeintrag NAME oder, ohne NAME, beim Inhaltsverzeichnis\n"
-    "(Eintrag 0). Esc beendet das Programm.\n";
+    "(Eintrag 0). Esc beendet das Programm.\n"
+    "\n"
+    "  -h, --help      diese Hilfe zeigen\n"
+    "  -V, --version   die Version und die Lizenz zeigen\n";
+
+constexpr const char* kOperands[] = {"DATEI.hlp", "NAME"};
+constexpr console::CommandLine kLine{"helpview", kUsage, {}, 1, 2, kOperands};
 
 std::string file;
 std::string startname;  // CP437
@@ -49,37 +57,14 @@ bool tocp437(std::string_view utf8, std::string* out) {
 }
 
 int helpviewmain(int argc, char** argv) {
-  std::string name;
-  bool named = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--version" || a == "-V") {
-      std::puts("helpview (QZ-KELVMARK) " KV_VERSION);
-      return 0;
-    }
-    if (!a.empty() && a[0] == '-' && a != "-") {
-      std::fprintf(stderr, "helpview: unbekannte Option: %s\n", argv[i]);
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-    if (file.empty()) {
-      file = a;
-    } else if (!named) {
-      name = a;
-      named = true;
-    } else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
+  console::Arguments args;
+  if (int code = console::readcmdline(argc, argv, kLine, &args, stdout, stderr);
+      code != console::kRunProgram) {
+    return code;
   }
-  if (file.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  file = args.operands[0];
+  const bool named = args.operands.size() > 1;
+  const std::string name = named ? args.operands[1] : "";
   // The file is checked before the terminal is taken, so that an error reads as one; the
   // viewer opens it again.
   {
@@ -91,9 +76,9 @@ int helpviewmain(int argc, char** argv) {
     if (!checked) return 1;
     if (named) {
       if (!tocp437(name, &startname)) {
-        std::fprintf(stderr, "helpview: %s: Name mit Zeichen au\u00DFerhalb von Codepage 437\n",
-                     name.c_str());
-        return 2;
+        return console::refusecmdline(
+            kLine, "der Name \u201E" + name + "\u201C hat Zeichen au\u00DFerhalb von Codepage 437",
+            stderr);
       }
     } else {
       help::Entry contents;

@@ -324,13 +324,14 @@ int check(const char* file, const char* keyarg, const char* shiftarg, const char
   return bad ? 1 : 0;
 }
 
-#ifndef KV_VERSION
-#define KV_VERSION "2.0"
-#endif
+constexpr console::Option kOptions[] = {{"check", 0, "AUFNAHME"}, {"diff", 0, "AUFNAHME1"}};
+constexpr const char* kOperands[] = {"TASTE", "UMSCHALT", "ZEILE", "SPALTE"};
+constexpr int kCheck = 0, kDiff = 1;
 
-constexpr console::ProgramText kText{
+constexpr console::CommandLine kLine{
     "screentest",
-    "Aufruf: screentest [--help | --version]\n"
+    "Aufruf: screentest\n"
+    "       screentest --help | --version\n"
     "       screentest --check AUFNAHME [TASTE [UMSCHALT [ZEILE SPALTE]]]\n"
     "       screentest --diff AUFNAHME1 AUFNAHME2\n"
     "\n"
@@ -342,20 +343,39 @@ constexpr console::ProgramText kText{
     "sich zwei Aufnahmen unterscheiden.\n"
     "\n"
     "  -h, --help      diese Hilfe zeigen\n"
-    "  -V, --version   die Version zeigen\n",
-    "screentest (QZ-KELVMARK) " KV_VERSION};
+    "  -V, --version   die Version und die Lizenz zeigen\n",
+    kOptions,
+    0,
+    4,
+    kOperands};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::string_view(argv[1]) == "--check") {
-    return check(argv[2], argc >= 4 ? argv[3] : nullptr, argc >= 5 ? argv[4] : nullptr,
-                 argc >= 7 ? argv[5] : nullptr, argc >= 7 ? argv[6] : nullptr);
-  }
-  if (argc == 4 && std::string_view(argv[1]) == "--diff") return diff(argv[2], argv[3]);
-  if (int code = console::readcmdline(argc, argv, kText, stdout, stderr);
+  console::Arguments args;
+  if (int code = console::readcmdline(argc, argv, kLine, &args, stdout, stderr);
       code != console::kRunProgram) {
     return code;
+  }
+  const std::vector<std::string>& more = args.operands;
+  auto operand = [&](size_t k) { return k < more.size() ? more[k].c_str() : nullptr; };
+  if (args.has(kCheck) && args.has(kDiff))
+    return console::refusecmdline(kLine, "--check und --diff gehen nicht zusammen", stderr);
+  if (args.has(kCheck)) {
+    if (more.size() == 3) return console::refusecmdline(kLine, "zu ZEILE fehlt SPALTE", stderr);
+    return check(args.value(kCheck)->c_str(), operand(0), operand(1), operand(2), operand(3));
+  }
+  if (args.has(kDiff)) {
+    if (more.size() != 1)
+      return console::refusecmdline(
+          kLine, more.empty() ? "AUFNAHME2 fehlt" : "--diff vergleicht nur zwei Aufnahmen", stderr);
+    return diff(args.value(kDiff)->c_str(), more[0].c_str());
+  }
+  if (!more.empty()) {
+    return console::refusecmdline(
+        kLine,
+        "unerwartetes Argument \u201E" + more[0] + "\u201C (ohne --check nimmt das Programm keine)",
+        stderr);
   }
   return console::runconsole(program);
 }
