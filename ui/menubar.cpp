@@ -104,9 +104,12 @@ int findmenu(uint8_t ch) {
 
 void menuinit() {
   popupreset();
-  st() = State{};
   screen::addarea(1, 1, 1, 2, console::keychar(console::key::Esc),
                   console::keyscan(console::key::Esc));
+}
+
+void menureset() {
+  st() = State{};
 }
 
 void menupalette(int n) {

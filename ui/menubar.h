@@ -14,10 +14,14 @@ inline constexpr int kPaletteSize = 15;
 using MenuPalette = std::array<uint8_t, kPaletteSize>;
 
 // Start of the program, after scrinit and wininit: no pull-down open, the ≡≡ click area
-// (row 1, columns 1-2, Esc). As it runs once per program start, it also sets the values a
-// program starts with: the palette in force before any choice, current menu 1, nothing
-// picked yet (menunum and itemnum 0).
+// (row 1, columns 1-2, Esc). The palette, the current menu and the last pick (menunum,
+// itemnum) stay as they are.
 void menuinit();
+
+// Puts the menu state as it is at program start: the palette in force before any choice,
+// current menu 1, nothing picked (menunum and itemnum 0). The program itself never needs to
+// call it.
+void menureset();
 
 // Built-in palette n (1..5) becomes the current one; other numbers change nothing.
 void menupalette(int n);

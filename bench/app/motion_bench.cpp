@@ -16,6 +16,7 @@
 #include "console/platform.h"
 #include "console/terminal/framewriter.h"
 #include "console/terminal/keydecoder.h"
+#include "ui/menubar.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ void BM_MotionAtTheMenuBar(benchmark::State& state) {
   int frames = 0;
   for (auto _ : state) {
     BurstPlatform platform(input);
+    ui::menureset();
     console::run(platform, app::kelvmarkmain);
     state.SetIterationTime(platform.seconds());
     bytes = platform.bytes();

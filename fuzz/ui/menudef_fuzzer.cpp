@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console::run(vc, [&] {
     screen::scrinit();
     ui::wininit();
+    ui::menureset();
     ui::menuinit();
     ui::menupalette(1 + static_cast<int>(size % 5));
     ui::menubar("Fuzz", def, static_cast<int>(size % 4));

@@ -15,7 +15,9 @@
 
 namespace app::test {
 
+// A program start: the menus' state as a new process has it.
 inline int runkelvmark(console::VirtualConsole& vc) {
+  ui::menureset();
   return console::run(vc, kelvmarkmain);
 }
 

@@ -372,6 +372,27 @@ TEST(MenuBar, AMenuWithoutPullDownIsPickedAtOnceAndKeepsTheItem) {
   }
 }
 
+// menuinit starts the pull-downs afresh and keeps what the program has chosen and picked:
+// the palette, the current menu and the reported pick.
+TEST(MenuBar, MenuinitKeepsThePaletteTheCurrentMenuAndThePick) {
+  console::VirtualConsole vc;
+  vc.type("tb");  // pick (2, 2)
+  vc.check([] {   // the next bar starts on TIPS A-M, columns 15-22
+    for (int c = 15; c <= 22; ++c) EXPECT_EQ(at(2, c).attr, p1[6]) << c;
+    EXPECT_EQ(at(2, 5).attr, p1[4]);  // HINWEISE no longer highlighted
+  });
+  runmenus(vc, 1, [&] {
+    std::string def = mainmenu();
+    menubar(kTitle, def, 3);
+    menuclose();
+    menuinit();
+    EXPECT_EQ(currentpalette(), p1);
+    EXPECT_EQ(palettebyte(1), 0x12);
+    EXPECT_EQ((Pick{menunum(), itemnum()}), (Pick{2, 2}));
+    menubar(kTitle, def, 3);
+  });
+}
+
 TEST(MenuBar, ClicksOnTitlesOpenMenusAndBelowTheBarDoNothing) {
   console::VirtualConsole vc;
   vc.click(10, 20).check([] {

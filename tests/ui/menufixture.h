@@ -30,6 +30,7 @@ inline constexpr uint8_t kPatternAttr = 0x7E;
 inline void menustart(int palette) {
   screen::scrinit();
   wininit();
+  menureset();  // a program start
   menuinit();
   if (palette != 0) menupalette(palette);
   fillarea(Rect{1, 1, 25, 80}, kPattern, kPatternAttr);

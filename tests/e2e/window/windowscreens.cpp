@@ -34,6 +34,7 @@
 #include "console/virtual/virtualconsole.h"
 #include "console/window/render.h"
 #include "install/installer.h"
+#include "ui/menubar.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ std::string compare(int w, int h, const std::vector<uint8_t>& rgb, const Pixels&
 // The cells the virtual console shows after the same keys, drawn by the window's font and
 // palette, with the text cursor in either blink phase.
 std::vector<Pixels> expected(const Scenario& sc) {
+  ui::menureset();  // each scenario is a program start of its own
   console::VirtualConsole vc;
   std::time_t now = std::time(nullptr);
   std::tm t{};
