@@ -309,6 +309,10 @@ void pumpevents() {
   deliver();
 }
 
+void showpage() {
+  if (st().platform) platform().present(frame());
+}
+
 void takeinput() {
   // The platform hands over what it holds in portions (one button change at a time, one
   // read of the terminal at a time); a flood that never ends is cut off after a while.

@@ -70,6 +70,10 @@ void waitevent(uint32_t deadline = kNoDeadline);
 // to end (Ctrl+C, SIGTERM, SIGHUP) ends the program there and Ctrl+Z suspends it. Outside a
 // run it does nothing.
 void pumpevents();
+// Sends the page to the display now. The waits send it by themselves; work that waits for
+// nothing (reading a file) calls this first, so that what the program wrote for the time
+// of that work is seen while it runs. Outside a run it does nothing.
+void showpage();
 // Takes in everything the platform holds now (keys typed, reports received), without
 // blocking: before typed-ahead keys are discarded, so that none escapes the discard.
 void takeinput();

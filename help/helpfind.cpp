@@ -34,6 +34,7 @@ int helpfind(Match mode, const FindPrompt& at) {
 
     if (ended == console::keychar(console::key::Enter)) {
       screen::putat(at.row, labelcol, kWaitText, at.wait);
+      console::showpage();          // the scan waits for nothing: the wait text must be seen first
       hit = findentry(text, mode);  // the reader normalises the text
     }
   }

@@ -168,6 +168,36 @@ TEST(Search, AFullFieldIsComparedInFull) {
   }
 }
 
+// The index scan waits for nothing, so the screen with the wait text must be sent before it:
+// a frame shows "moment.. " over the label in the emphasis colour, the text still in the
+// field.
+TEST(Search, TheWaitTextIsSentBeforeTheIndexIsRead) {
+  struct Watching : console::VirtualConsole {
+    int waitframes = 0;
+    void present(const console::Frame& frame) override {
+      VirtualConsole::present(frame);
+      std::string label;
+      bool emphasis = true;
+      for (int c = 0; c < 9; ++c) {
+        const console::Cell& cell = (*frame.cells)[(kPromptRow - 1) * 80 + kLabelCol - 1 + c];
+        label += static_cast<char>(cell.ch);
+        emphasis = emphasis && cell.attr == kEmphasis;
+      }
+      if (label == "moment.. " && emphasis) ++waitframes;
+    }
+  };
+  for (bool exact : {false, true}) {
+    Watching vc;
+    if (exact) vc.key(Space);
+    vc.type("milch").check([&] { EXPECT_EQ(vc.waitframes, 0); });
+    vc.key(Enter).check([&] {
+      EXPECT_EQ(title(), "Milch");
+      EXPECT_EQ(vc.waitframes, 1) << exact;
+    });
+    view(vc, "viewer.hlp", "Lang");
+  }
+}
+
 TEST(Search, AHitOnEntry0OpensTheTableOfContents) {
   console::VirtualConsole vc;
   vc.key(PgDn).key(Space).type("Inhaltsverzeichnis").key(Enter).check([] {
