@@ -21,6 +21,7 @@ struct Drive {
 struct State {
   std::array<Drive, kDrives> drives;
   int current = 0;
+  std::string source;  // drive A:'s folder; empty: the current directory
 };
 
 State& st() {
@@ -64,19 +65,24 @@ bool valid(int drive) {
 
 void drivesinit() {
   State& s = st();
+  std::string source = std::move(s.source);
   s = State{};
+  s.source = source;
   std::string start = startfolder();
-  s.drives[0].root = rootfolder(start, start);
-  const char* home = std::getenv("HOME");
-  s.drives[2].root = rootfolder(home ? home : "", start);
-  for (int d = 0; d < kDrives; ++d) {
-    if (d == 0 || d == 2) continue;
+  s.drives[0].root = rootfolder(source.empty() ? start : source, start);
+  for (int d = 1; d < kDrives; ++d) {
     std::string name = "KELVMARK_DRIVE_";
     name += static_cast<char>('A' + d);
     const char* folder = std::getenv(name.c_str());
+    // C: is the home folder unless the setting names another.
+    if (d == 2 && (folder == nullptr || *folder == '\0')) folder = std::getenv("HOME");
     s.drives[d].root = rootfolder(folder ? folder : "", start);
   }
   s.current = 0;
+}
+
+void setsourcefolder(std::string folder) {
+  st().source = std::move(folder);
 }
 
 int driveindex(char letter) {

@@ -1,6 +1,7 @@
 // Drive letters on a machine that has none. Each letter stands for a folder: A: is the folder
-// the installer was started in, C: the user's home folder (HOME), and any other letter the
-// folder that the setting KELVMARK_DRIVE_<letter> names (KELVMARK_DRIVE_D=/media/stick).
+// that holds the installer (the floppy disk it was started from), C: the folder that the
+// setting KELVMARK_DRIVE_C names or else the user's home folder (HOME), and any other letter
+// the folder that the setting KELVMARK_DRIVE_<letter> names (KELVMARK_DRIVE_D=/media/stick).
 // Every drive keeps its own current folder, a path of single names below the drive's folder;
 // nothing ever leads out of it.
 #pragma once
@@ -10,7 +11,11 @@
 
 namespace install {
 
-// Reads the drive folders from the current directory and the environment; drive A: becomes
+// The folder drive A: stands for from the next drivesinit on: the installer's own folder.
+// Empty (as at the start): the current directory.
+void setsourcefolder(std::string folder);
+
+// Reads the drive folders from the source folder and the environment; drive A: becomes
 // current and every drive stands at its root.
 void drivesinit();
 

@@ -19,6 +19,8 @@ constexpr std::string_view kTitle = "               INSTALLATION DES KELVMARK-PR
 constexpr std::string_view kNotice = "QZ-KELVMARK 2.0 - Installation  Datum: ";
 static_assert(kNotice.size() == 39);
 constexpr std::string_view kStopped = "Installation abgebrochen.";
+// What cd says about a name it cannot enter (code page 437).
+constexpr std::string_view kBadFolderName = "Ung\x81ltiges Verzeichnis";
 
 constexpr uint8_t kShade = 176;  // the light shade pattern of the background
 
@@ -120,6 +122,12 @@ void installmain() {
   // exists already (a second installation updates its files); cd then decides.
   step(drivecommand);
   console::shell(makecommand);
+  // cd without a name only shows where it stands: an empty or blank folder name would leave
+  // the drive's own folder (HOME) current and copy the files into it.
+  if (folder.find_first_not_of(" \t") == std::string::npos) {
+    showmessage(kBadFolderName);
+    stopinstall();
+  }
   step(changecommand);
   if (console::shell(copycommand) != 0) {
     // Its messages went to nul; what failed is shown all the same.

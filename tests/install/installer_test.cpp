@@ -19,6 +19,7 @@
 #include "console/keymap.h"
 #include "console/virtual/virtualconsole.h"
 #include "install/dosshell.h"
+#include "install/drives.h"
 #include "install/filecopy.h"
 #include "tempdrives.h"
 #include "tests/screenpicture.h"
@@ -255,6 +256,49 @@ TEST(Installer, ADriveNamedBySettingTakesTheInstallation) {
   EXPECT_TRUE(listing(floppy.drives.home()).empty());
 }
 
+// Drive A: is the folder that holds the installer, wherever it is started from: the files of
+// the folder it is started in stay where they are.
+TEST(Installer, DriveAIsTheFolderOfTheInstallerWhereverItIsStarted) {
+  Floppy floppy;
+  std::string elsewhere = floppy.drives.base() + "/elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  writefile(elsewhere + "/notes.txt", "meine Notizen");
+  std::filesystem::current_path(elsewhere);
+  struct Reset {
+    ~Reset() { setsourcefolder(""); }
+  } reset;
+  setsourcefolder(floppy.drives.floppy());
+  console::VirtualConsole vc;
+  vc.keys({key::Enter, key::Enter, key::Enter});
+  EXPECT_EQ(runinstall(vc), 0);
+  floppy.expectcopied(floppy.drives.home() + "/KELVMARK");
+  EXPECT_EQ(vc.execs(), std::vector<std::string>{floppy.drives.home() + "/KELVMARK/kelvmark"});
+  EXPECT_EQ(listing(elsewhere), std::vector<std::string>{"notes.txt"});
+  EXPECT_TRUE(shownmessages().empty());
+}
+
+// C: is HOME unless KELVMARK_DRIVE_C names another folder (an empty setting names none).
+TEST(Installer, TheSettingOfDriveCNamesItsFolder) {
+  for (bool named : {true, false}) {
+    Floppy floppy;
+    std::string target = floppy.drives.home();
+    if (named) {
+      target = floppy.drives.mapdrive('C', "platte");
+    } else {
+      floppy.drives.mapdrive('C', "unbenutzt");
+      setenv("KELVMARK_DRIVE_C", "", 1);
+    }
+    console::VirtualConsole vc;
+    vc.keys({key::Enter, key::Enter, key::Enter});
+    EXPECT_EQ(runinstall(vc), 0) << named;
+    floppy.expectcopied(target + "/KELVMARK");
+    EXPECT_EQ(vc.execs(), std::vector<std::string>{target + "/KELVMARK/kelvmark"}) << named;
+    if (named) {
+      EXPECT_TRUE(listing(floppy.drives.home()).empty());
+    }
+  }
+}
+
 TEST(Installer, ATypedFolderNameReplacesTheDefault) {
   Floppy floppy;
   console::VirtualConsole vc;
@@ -415,6 +459,25 @@ TEST(Installer, EachStepThatFailsEndsTheInstallationThere) {
        1,
        kNameRefused,
        {{"alle.hlp", kOwnTips}}},
+      {"a folder field of blanks",
+       nullptr,
+       "        ",
+       [](Floppy& f) {
+         writefile(f.drives.home() + "/alle.hlp", "meine eigenen Tipps");
+         writefile(f.drives.home() + "/kelvmark", "meine eigenen Tipps");
+       },
+       Plain,
+       1,
+       {"Erforderlicher Parameter fehlt", kBadFolder, kStopped},
+       {{"alle.hlp", kOwnTips}, {"kelvmark", kOwnTips}}},
+      {"a folder field of one blank",
+       nullptr,
+       " ",
+       ownfile("alle.hlp"),
+       Plain,
+       1,
+       {"Erforderlicher Parameter fehlt", kBadFolder, kStopped},
+       {{"alle.hlp", kOwnTips}}},
       {"a path into the parent folder",
        nullptr,
        "../x",
@@ -531,6 +594,21 @@ TEST(Installer, EachStepThatFailsEndsTheInstallationThere) {
     EXPECT_EQ(contents(floppy.drives.floppy()), source);
     EXPECT_EQ(listing(floppy.drives.base()), top);
   }
+}
+
+// A folder field emptied with Ctrl+Y is refused as well: nothing lands in HOME itself.
+TEST(Installer, AnEmptiedFolderFieldIsRefusedAndNothingIsCopied) {
+  Floppy floppy;
+  writefile(floppy.drives.home() + "/kelvmark", "meine eigenen Tipps");
+  std::vector<std::string> before = tree(floppy.drives.base());
+  console::VirtualConsole vc;
+  vc.keys({key::Enter, key::CtrlY, key::Enter, key::Enter});
+  EXPECT_EQ(runinstall(vc), 1);
+  EXPECT_EQ(shownmessages(),
+            (std::vector<std::string>{"Erforderlicher Parameter fehlt", kBadFolder, kStopped}));
+  EXPECT_TRUE(vc.execs().empty());
+  EXPECT_EQ(tree(floppy.drives.base()), before);
+  EXPECT_EQ(readfile(floppy.drives.home() + "/kelvmark"), "meine eigenen Tipps");
 }
 
 // While the files are copied, the terminal shows what the installer wrote before (rows 18

@@ -5,7 +5,8 @@
 # folder in place of the installer, its exit code passed on), a cancel, and an unknown drive
 # and a folder name that cd refuses, which end the installation with their messages on the
 # normal screen; a key typed while install starts is discarded, and a folder name typed in
-# one burst is taken whole. Given the real kelvmark as well, it installs that and sees it
+# one burst is taken whole; started from another folder, it copies the folder it lies in.
+# Given the real kelvmark as well, it installs that and sees it
 # run in the new folder. Exit 77 (skipped) without tmux.
 set -u
 install=$1
@@ -134,6 +135,24 @@ waitcursor 16 53 && tm send-keys -t e2e Enter
 waitfor "ENDE-7" || status=1
 [ "$(cat "$work/mark" 2>/dev/null)" = "$work/home6/MYFOLDER" ] ||
   fail "nicht nach C:\\MYFOLDER installiert: $(cat "$work/mark" 2>/dev/null)"
+tm kill-session -t e2e
+
+echo "== Gestartet aus einem anderen Ordner"
+mkdir -p "$work/home7" "$work/elsewhere"
+printf 'meine Notizen' >"$work/elsewhere/notes.txt"
+rm -f "$work/mark"
+tm new-session -d -s e2e -x 80 -y 25 \
+  "cd '$work/elsewhere' && env HOME='$work/home7' KV_MARK='$work/mark' '$work/floppy/install'; echo ENDE-\$?; sleep 30" ||
+  { echo "FEHLER: tmux startet nicht"; exit 1; }
+waitcursor 12 33 && tm send-keys -t e2e Enter
+waitcursor 13 40 && tm send-keys -t e2e Enter
+waitcursor 16 53 && tm send-keys -t e2e Enter
+waitfor "ENDE-7" || status=1
+[ "$(cat "$work/mark" 2>/dev/null)" = "$work/home7/KELVMARK" ] ||
+  fail "kelvmark lief nicht im neuen Verzeichnis: $(cat "$work/mark" 2>/dev/null)"
+[ "$(ls "$work/home7/KELVMARK" 2>/dev/null)" = "$(ls "$work/floppy")" ] ||
+  fail "nicht die Dateien der Diskette kopiert: $(ls "$work/home7/KELVMARK" 2>/dev/null | tr '\n' ' ')"
+[ "$(ls -A "$work/elsewhere")" = notes.txt ] || fail "im Startordner hat sich etwas getan"
 tm kill-session -t e2e
 
 if [ -n "$kelvmark" ]; then

@@ -219,7 +219,10 @@ TEST(Signals, SignalsStopTheCopyAndLeaveNoPartialFile) {
     fs::permissions(floppy / "kelvmark", fs::perms::owner_all);
     e2e::PtyJob job;
     if (c.how == SizeLimit) job.filelimit = 1 << 20;
-    ASSERT_TRUE(job.start({gInstall}, floppy.string(), environment(home), false));
+    // The installer copies the folder that holds it: it lies on the floppy.
+    fs::copy_file(gInstall, floppy / "install");
+    ASSERT_TRUE(
+        job.start({(floppy / "install").string()}, floppy.string(), environment(home), false));
     ASSERT_TRUE(job.readuntil("INSTALLATION DES KELVMARK-PROGRAMMS")) << job.output();
     job.readquiet(100);
     job.send("\r");  // drive C:

@@ -416,6 +416,10 @@ bool brokencopy(const std::string& install, int sig) {
   close(fd);
   std::ofstream(floppy + "/kelvmark") << "#!/bin/sh\nexit 0\n";
   chmod((floppy + "/kelvmark").c_str(), 0755);
+  // The installer copies the folder it lies in.
+  std::filesystem::copy_file(install, floppy + "/install",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string program = floppy + "/install";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(floppy.c_str()) != 0) _exit(126);
@@ -428,7 +432,7 @@ bool brokencopy(const std::string& install, int sig) {
     setenv("HOME", home.c_str(), 1);
     setenv("KELVMARK_CONSOLE", "window", 1);
     unsetenv("KELVMARK_WINDOW_SHOT");
-    execl(install.c_str(), install.c_str(), static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   bool ok = true;
@@ -489,7 +493,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string kelvmark = argv[1];
-  const std::string install = argv[2];
+  const std::string built = argv[2];
   const std::string tips = argv[3];
   const std::string disk = argv[4];
   g_work = argv[5];
@@ -503,6 +507,9 @@ int main(int argc, char** argv) {
   // The program the installer copies and starts (built with the window console).
   std::filesystem::copy_file(kelvmark, floppy + "/kelvmark",
                              std::filesystem::copy_options::overwrite_existing);
+  // The installer lies on its floppy: it copies the folder that holds it.
+  const std::string install = floppy + "/install";
+  std::filesystem::copy_file(built, install, std::filesystem::copy_options::overwrite_existing);
   setenv("HOME", home.c_str(), 1);
 
   int failed = 0;
