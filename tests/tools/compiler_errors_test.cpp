@@ -62,7 +62,7 @@ TEST(CompilerErrors, FirstMessageOfEachSource) {
        "t:3:1: Fehler: 176 Verweise in 11 Zeilen ab hier, erlaubt sind 166"},
       {two("ein " + std::string(38, 'w') + " zu langes Wort", 37),
        "t:3:5: Fehler: Wort passt nicht in die Textbreite 37 (38 Zellen, 38 Bytes)"},
-      {two("*" + std::string(36, 'w') + "*", 37),
+      {two("x*" + std::string(34, 'w') + "*x", 37),
        "t:3:1: Fehler: Wort passt nicht in die Textbreite 37 (38 Zellen, 38 Bytes)"},
       {two("|" + std::string(41, 'x')),
        "t:3:1: Fehler: Zeile zu breit: 41 Zellen, erlaubt sind 40"},

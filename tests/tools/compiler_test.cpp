@@ -81,14 +81,64 @@ TEST(Compiler, TabsInParagraphsCountFromTheirRowAndLinks) {
   EXPECT_EQ(bodylines("[[abc|B]] \t" + y29, 37), (Lines{link("abc", 1), "\t" + y29}));
 }
 
-TEST(Compiler, EmphasisBrokenAcrossRowsIsEndedAndTakenUpAgain) {
+TEST(Compiler, EmphasisBrokenAcrossRowsIsEndedAndTakenUpAgainAfterTheFirstWord) {
+  // A switch first on a row would show as a blank before its text: a run that goes on
+  // after a wrap is taken up again at the row's first blank.
   std::string a30(30, 'a');
-  EXPECT_EQ(bodylines(a30 + " *eins zwei drei*", 37), (Lines{a30 + " ~eins~", "~zwei drei~"}));
+  EXPECT_EQ(bodylines(a30 + " *eins zwei drei*", 37), (Lines{a30 + " ~eins~", "zwei~drei~"}));
   // A row that is full has no cell for the closing switch; its padding is empty anyway.
   std::string a31(31, 'a');
-  EXPECT_EQ(bodylines(a31 + " *eins zwei*", 37), (Lines{a31 + " ~eins", "~zwei~"}));
-  EXPECT_EQ(bodylines("*eins\\\nzwei*"), (Lines{"~eins~", "~zwei~"}));
-  EXPECT_EQ(bodylines("*offen"), (Lines{"~offen"})) << "the end of a paragraph keeps it";
+  EXPECT_EQ(bodylines(a31 + " *eins zwei* drei", 37), (Lines{a31 + " ~eins", "zwei drei"}))
+      << "the run ends before a blank: its switch goes, the blank stays";
+  EXPECT_EQ(bodylines(a31 + " *eins zwei*drei", 37), (Lines{a31 + " ~eins", "zwei drei"}))
+      << "a closing switch inside a word becomes the blank it stands for";
+  EXPECT_EQ(bodylines("*eins\\\nzwei drei*"), (Lines{"eins", "zwei~drei~"}));
+  EXPECT_EQ(bodylines("offen *bis zum Ende"), (Lines{"offen ~bis zum Ende"}))
+      << "the end of a paragraph keeps it";
+}
+
+TEST(Compiler, NoRowOfAParagraphStartsWithASwitch) {
+  struct Case {
+    std::string source;
+    Lines rows;
+  };
+  const std::string a30(30, 'a');
+  const std::string a20(20, 'a');
+  const std::string b10(10, 'b');
+  const Case cases[] = {
+      {"*Keine* Hausmittel", {"Keine Hausmittel"}},
+      {"*Keine Hausmittel* auftragen", {"Keine~Hausmittel~ auftragen"}},
+      {"eins\\\n*zwei* drei", {"eins", "zwei drei"}},
+      {a30 + " x *eins zwei*", {a30, "x ~eins zwei~"}},
+      // The run began after other text and fits on one row: the row breaks before that
+      // text, and the run stays whole.
+      {a20 + " " + b10 + ":*nie mit Wasser*", {a20, b10 + ":~nie mit Wasser~"}},
+      {a20 + " " + b10 + ": *nie mit Wasser*", {a20, b10 + ": ~nie mit Wasser~"}},
+      // A run longer than a row cannot stay whole.
+      {"eins zwei:*" + std::string(20, 'b') + " " + std::string(20, 'c') + "*",
+       {"eins zwei:~" + std::string(20, 'b') + "~", std::string(20, 'c')}},
+  };
+  for (const Case& c : cases) {
+    const Lines rows = bodylines(c.source, 37);
+    EXPECT_EQ(rows, c.rows) << c.source;
+    for (const std::string& r : rows) EXPECT_FALSE(r.starts_with('~')) << c.source;
+  }
+}
+
+TEST(Compiler, ANonBreakingSpaceIsByte255AndNeverBreaksARow) {
+  const std::string a30(30, 'a');
+  EXPECT_EQ(bodylines("60\u00A0\u00B0C"), (Lines{"60\xFF\xF8"
+                                                 "C"}));
+  EXPECT_EQ(bodylines(a30 + " 12345\u00A0\u00B0C", 37), (Lines{a30,
+                                                               "12345\xFF\xF8"
+                                                               "C"}));
+  EXPECT_EQ(bodylines(a30 + " 12345 \u00B0C", 37), (Lines{a30 + " 12345",
+                                                          "\xF8"
+                                                          "C"}))
+      << "an ordinary blank breaks";
+  EXPECT_EQ(bodylines("Notruf\u00A0112 \u00A0"), (Lines{"Notruf\xFF"
+                                                        "112 \xFF"}))
+      << "it is not dropped at the end of a line";
 }
 
 TEST(Compiler, EntriesAreNumberedFirstNamesFirst) {

@@ -84,83 +84,217 @@ class Compiler {
   std::map<std::string, int> entries_;  // normalised name -> entry number
 };
 
-// Wraps one paragraph: words are runs of items between blanks, a link is part of its word,
-// and two links that touch may go on different rows.
-// A row that is broken inside an emphasis ends it and the next row takes it up again.
-void Compiler::paragraph(const std::vector<Item>& items, int line, std::vector<OutLine>* out) {
-  const int maxbytes = width_ + help::kLineSlack;
-  OutLine cur;
-  cur.line = line;
-  Metrics m;
-  bool carry = false;
-  std::vector<Item> gap;
-  auto fits = [&](const Metrics& t) { return t.x <= width_ && t.bytes <= maxbytes; };
-  auto endline = [&] {
-    carry = m.emph;
-    if (m.emph && m.x < width_ && m.bytes < maxbytes) {
-      Item close;
-      close.kind = Item::Switch;
-      cur.items.push_back(close);
-    }
-    out->push_back(std::move(cur));
-    cur = OutLine{};
-    m = Metrics{};
-  };
+// A word of a paragraph: the blanks before it are items [gap, from), the word [from, to).
+// A forced line end is a token of its own (`brk`).
+struct Token {
+  size_t gap = 0;
+  size_t from = 0;
+  size_t to = 0;
+  bool brk = false;
+};
+
+// Words are runs of items between blanks; a link is part of its word, and two links that
+// touch end a word between them (their own blank cells part them).
+std::vector<Token> tokens(const std::vector<Item>& items) {
+  std::vector<Token> out;
   size_t i = 0;
   while (i < items.size()) {
-    const Item& it = items[i];
-    if (it.kind == Item::Space) {
-      if (!cur.items.empty()) gap.push_back(it);
+    const size_t gap = i;
+    while (i < items.size() && items[i].kind == Item::Space) ++i;
+    if (i == items.size()) break;
+    if (items[i].kind == Item::Break) {
+      out.push_back({gap, i, i + 1, true});
       ++i;
       continue;
     }
-    if (it.kind == Item::Break) {
-      if (cur.items.empty()) {
-        OutLine empty;
-        empty.line = it.line;
-        out->push_back(empty);
-      } else {
-        endline();
-      }
-      gap.clear();
-      ++i;
-      continue;
-    }
-    // A word also ends between two links that touch: their own blank cells part them.
     size_t end = i;
     while (end < items.size() && items[end].kind != Item::Space && items[end].kind != Item::Break) {
       ++end;
       if (items[end - 1].kind == Item::Link && end < items.size() && items[end].kind == Item::Link)
         break;
     }
-    Metrics t = m;
-    for (const Item& g : gap) t.add(g);
-    for (size_t j = i; j < end; ++j) t.add(items[j]);
-    if (cur.items.empty() || !fits(t)) {
-      if (!cur.items.empty()) endline();
-      cur.line = it.line;
-      t = Metrics{};
-      if (carry) {
-        Item open;
-        open.kind = Item::Switch;
-        cur.items.push_back(open);
-        t.add(open);
-      }
-      for (size_t j = i; j < end; ++j) t.add(items[j]);
-      if (!fits(t))
-        error(it.line, it.col,
-              "Wort passt nicht in die Textbreite " + std::to_string(width_) + " (" +
-                  std::to_string(t.x) + " Zellen, " + std::to_string(t.bytes) + " Bytes)");
-      carry = false;
-    } else {
-      cur.items.insert(cur.items.end(), gap.begin(), gap.end());
-    }
-    gap.clear();
-    cur.items.insert(cur.items.end(), items.begin() + long(i), items.begin() + long(end));
-    m = t;
+    out.push_back({gap, i, end, false});
     i = end;
   }
-  if (!cur.items.empty()) out->push_back(std::move(cur));
+  return out;
+}
+
+// Builds one row word by word. A row starts in the normal class, and an emphasis switch
+// first on a row would show as a blank cell before its text: switches that fall at the
+// start of a row take effect at the line break instead, and emphasis that holds there is
+// taken up again at the row's first blank (which becomes the switch), or ends unseen when
+// the run closes before any blank (its closing switch becomes the blank it stands for, or
+// goes at the end of a word).
+class Row {
+ public:
+  Row(bool emphasised, std::vector<Item>* out) : pending_(emphasised), out_(out) {}
+
+  void add(const std::vector<Item>& items, const Token& w) {
+    size_t from = w.from;
+    if (first_) {
+      while (from < w.to && items[from].kind == Item::Switch) {
+        pending_ = !pending_;
+        ++from;
+      }
+      first_ = false;
+    } else {
+      for (size_t g = w.gap; g < w.from; ++g) {
+        if (pending_) {
+          Item open;
+          open.kind = Item::Switch;
+          put(open);
+          pending_ = false;
+        } else {
+          put(items[g]);
+        }
+      }
+    }
+    for (size_t k = from; k < w.to; ++k) {
+      const Item& it = items[k];
+      if (pending_ && it.kind == Item::Switch) {
+        pending_ = false;
+        if (k + 1 < w.to) {
+          Item blank;
+          blank.kind = Item::Space;
+          blank.byte = ' ';
+          put(blank);
+        }
+        continue;
+      }
+      if (it.kind == Item::Link) pending_ = false;
+      put(it);
+    }
+  }
+  // Emphasis holds at the end of the row (shown or waiting to be taken up again).
+  bool open() const { return pending_ || m_.emph; }
+  const Metrics& metrics() const { return m_; }
+
+ private:
+  void put(const Item& it) {
+    m_.add(it);
+    if (out_) out_->push_back(it);
+  }
+
+  Metrics m_;
+  bool first_ = true;
+  bool pending_;
+  std::vector<Item>* out_;
+};
+
+// Wraps one paragraph at blanks and between links that touch. A row that is broken inside
+// an emphasis ends it; when the run began on that row after other text and fits on one
+// row, the row is broken before the word it began in instead, so that it stays whole.
+void Compiler::paragraph(const std::vector<Item>& items, int line, std::vector<OutLine>* out) {
+  const int maxbytes = width_ + help::kLineSlack;
+  auto fits = [&](const Metrics& t) { return t.x <= width_ && t.bytes <= maxbytes; };
+  const std::vector<Token> words = tokens(items);
+  constexpr size_t none = SIZE_MAX;
+
+  struct Span {
+    size_t a = 0;
+    size_t b = 0;  // words [a, b); a == b: an empty row
+    bool carry = false;
+    bool wrapped = false;  // ended by a wrap or a forced line end, not by the paragraph
+  };
+  std::vector<Span> spans;
+  auto rowof = [&](size_t a, size_t b, bool carry, std::vector<Item>* into) {
+    Row r(carry, into);
+    for (size_t k = a; k < b; ++k) r.add(items, words[k]);
+    return r;
+  };
+  // The word before which to break so that the run of emphasis open at the end of row
+  // [a, j), or opened by the word j that does not fit, goes whole onto the next row, or none.
+  auto keeptogether = [&](size_t a, size_t j, bool carry) -> size_t {
+    bool on = carry;
+    size_t opened = none;
+    // Word j, which does not fit, counts with the switches it starts with.
+    for (size_t k = a; k <= j; ++k) {
+      for (size_t i = words[k].from; i < words[k].to; ++i) {
+        if (k == j && items[i].kind != Item::Switch) break;
+        if (items[i].kind == Item::Link) {
+          on = false;
+        } else if (items[i].kind == Item::Switch) {
+          on = !on;
+          opened = on ? (i == words[k].from ? k - 1 : k) : none;
+        }
+      }
+    }
+    if (!on || opened == none || opened <= a || opened > j) return none;
+    Row r(false, nullptr);
+    for (size_t k = opened; k < words.size() && !words[k].brk; ++k) {
+      r.add(items, words[k]);
+      if (!fits(r.metrics())) return none;
+      if (k >= j && !r.open()) break;
+    }
+    return opened;
+  };
+
+  size_t a = none;
+  bool carry = false;
+  bool rowcarry = false;
+  Row row(false, nullptr);
+  for (size_t j = 0; j < words.size();) {
+    const Token& w = words[j];
+    if (w.brk) {
+      if (a == none) {
+        spans.push_back({j, j, false, true});
+      } else {
+        spans.push_back({a, j, rowcarry, true});
+        carry = row.open();
+        a = none;
+      }
+      ++j;
+      continue;
+    }
+    if (a == none) {
+      a = j;
+      rowcarry = carry;
+      row = Row(carry, nullptr);
+      row.add(items, w);
+      if (!fits(row.metrics()))
+        error(items[w.from].line, items[w.from].col,
+              "Wort passt nicht in die Textbreite " + std::to_string(width_) + " (" +
+                  std::to_string(row.metrics().x) + " Zellen, " +
+                  std::to_string(row.metrics().bytes) + " Bytes)");
+      ++j;
+      continue;
+    }
+    Row t = row;
+    t.add(items, w);
+    if (fits(t.metrics())) {
+      row = t;
+      ++j;
+      continue;
+    }
+    size_t b = j;
+    {
+      const size_t k = keeptogether(a, j, rowcarry);
+      if (k != none) {
+        b = k;
+        row = rowof(a, b, rowcarry, nullptr);
+      }
+    }
+    spans.push_back({a, b, rowcarry, true});
+    carry = row.open();
+    a = none;
+    j = b;
+  }
+  if (a != none) spans.push_back({a, words.size(), rowcarry, false});
+
+  for (const Span& s : spans) {
+    OutLine l;
+    l.line = s.a < words.size() ? items[words[s.a].from].line : line;
+    if (s.a < s.b) {
+      Row r = rowof(s.a, s.b, s.carry, &l.items);
+      const Metrics& m = r.metrics();
+      if (s.wrapped && m.emph && m.x < width_ && m.bytes < maxbytes) {
+        Item close;
+        close.kind = Item::Switch;
+        l.items.push_back(close);
+      }
+    }
+    out->push_back(std::move(l));
+  }
 }
 
 std::vector<OutLine> Compiler::layout(const SourceTopic& t) {

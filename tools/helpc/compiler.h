@@ -1,5 +1,8 @@
 // The help compiler: a UTF-8 help source (see source.h) becomes the bytes of a help file.
-// Paragraphs are wrapped to the text width; every limit the file must keep is checked.
+// Paragraphs are wrapped to the text width, never at a non-breaking space, and no row of a
+// paragraph starts with an emphasis switch (whose blank cell would indent it): switches at
+// a row's start take effect at the break, and emphasis that holds there is taken up again at
+// the row's first blank. Every limit the file must keep is checked.
 #pragma once
 
 #include <string>

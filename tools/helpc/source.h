@@ -13,6 +13,8 @@
 // fixed line taken as it stands; a line ending in a lone "\" ends its output line there.
 // Markup: *emphasis*, [[Name]], [[Text|Name]], TAB or \t; \* \[ \] \\ \| \# \@ and "\ " (a
 // blank that is never dropped) stand for the character itself.
+// A non-breaking space (U+00A0, byte 255, shown as a blank) is never a place to break
+// a row. No row of a paragraph starts with an emphasis switch (see compiler.h).
 #pragma once
 
 #include <cstdint>
