@@ -280,4 +280,44 @@ TEST(CheckFile, FailsWhereASearchOrALinkDoesNotWork) {
   EXPECT_FALSE(checkbytes(p.tips, "kein Hilfetext").errors.empty());
 }
 
+TEST(CheckFile, FailsOnARowThatBeginsWithASwitchOrPartsANumberFromItsUnit) {
+  const Parsed p = parse(kGood);
+  const std::string source = generated(p.tips, kK);
+  const struct {
+    std::string from;
+    std::string to;
+    const char* error;
+  } cases[] = {
+      {"Höchstens 7\u00A0°C.", "|*Höchstens* 7 °C.", "row 1 begins with an emphasis switch"},
+      {"Höchstens 7\u00A0°C.", "|Höchstens 7\n|°C.", "parts \"7 °C\" at the end of row 1"},
+      {"Höchstens 7\u00A0°C.", "|Höchstens 7\n|Grad.", "parts \"7 Grad\""},
+      {"Höchstens 7\u00A0°C.", "|Notruf\n|112.", "parts \"Notruf 112\""},
+      {"Höchstens 7\u00A0°C.", "|Tel. 030\n|19240", "parts \"030 19240\""},
+  };
+  ASSERT_TRUE(checkbytes(p.tips, compiled(source)).errors.empty());
+  for (const auto& c : cases) {
+    const CheckReport r = checkbytes(p.tips, compiled(replaced(source, c.from, c.to)));
+    EXPECT_TRUE(has(r.errors, c.error)) << c.error << (r.errors.empty() ? "" : "\n" + r.errors[0]);
+  }
+  // Words that are no units stay apart, and the figures count the rows.
+  const CheckReport apart = checkbytes(
+      p.tips, compiled(replaced(source, "Höchstens 7\u00A0°C.", "|Höchstens 7\n|Äpfel.")));
+  EXPECT_TRUE(apart.errors.empty()) << apart.errors.front();
+  EXPECT_EQ(apart.partednumbers, 0);
+  EXPECT_GT(apart.rows, 6);
+}
+
+TEST(CheckCollection, FailsOnAParagraphThatBeginsWithEmphasis) {
+  CheckReport r;
+  tipgroups::checkcollection(parse(replaced(kGood, "Höchstens 7 °C.", "*Höchstens* 7 °C.")).tips,
+                             r);
+  EXPECT_EQ(r.emphasisfirst, 1);
+  EXPECT_TRUE(has(r.errors, "\"Kühlschrank\" has a paragraph line that begins with emphasis"));
+  CheckReport fine;
+  tipgroups::checkcollection(parse(replaced(kGood, "Höchstens 7 °C.", "Nur *bis* 7 °C.")).tips,
+                             fine);
+  EXPECT_EQ(fine.emphasisfirst, 0);
+  EXPECT_TRUE(fine.errors.empty()) << fine.errors.front();
+}
+
 }  // namespace

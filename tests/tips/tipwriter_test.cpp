@@ -129,6 +129,13 @@ TEST(FileLine, ListsOfLinksLetTheLinksTouch) {
       // Emphasis: the blanks outside the run go, in a paragraph only.
       {"Essig löst *Kalk* gut.", false, "Essig löst*Kalk*gut."},
       {"Essig löst *Kalk* gut.", true, "Essig löst *Kalk* gut."},
+      // A number keeps its unit, a telephone number its parts, "Notruf" its number.
+      {"Bei 60 °C, 30 Prozent und 2700 Kelvin.", false,
+       "Bei 60\u00A0°C, 30\u00A0Prozent und 2700\u00A0Kelvin."},
+      {"Notruf 112 oder 030 19240 anrufen.", false, "Notruf\u00A0112 oder 030\u00A019240 anrufen."},
+      {"Nach 10 Minuten: 5 Äpfel, 3 bis 4 Tage.", false,
+       "Nach 10\u00A0Minuten: 5 Äpfel, 3 bis 4\u00A0Tage."},
+      {"Bei 60 °C.", true, "Bei 60 °C."},
   };
   for (const auto& c : cases) {
     std::string out;

@@ -104,6 +104,62 @@ std::vector<int> topiclinks() {
   return out;
 }
 
+// The rows of the topic loaded last as the characters they show: a link shows its text
+// between blanks, a switch and a tab a blank. `switchfirst` is set for each row that
+// begins with a switch.
+std::vector<std::u32string> topicrows(std::vector<bool>* switchfirst) {
+  std::vector<std::u32string> out;
+  help::seekline(0);
+  for (int i = 0; i < help::topiclines(); ++i) {
+    const std::span<const uint8_t> line = help::nextline();
+    std::u32string row;
+    switchfirst->push_back(!line.empty() && line[0] == help::kEmphasisByte);
+    for (size_t k = 0; k < line.size(); ++k) {
+      const uint8_t b = line[k];
+      if (b == help::kLinkByte) {
+        if (k + 1 >= line.size()) break;
+        const size_t m = line[k + 1];
+        row += U' ';
+        for (size_t c = 0; c < m && k + 2 + c < line.size(); ++c)
+          row += helpc::fromcp437(line[k + 2 + c]);
+        row += U' ';
+        k += m + 3;
+      } else if (b == help::kEmphasisByte || b == help::kTabByte) {
+        row += U' ';
+      } else {
+        row += helpc::fromcp437(b);
+      }
+    }
+    out.push_back(row);
+  }
+  return out;
+}
+
+// The word a row ends with and the word the next row begins with (punctuation at the end
+// of a word left out).
+std::u32string lastword(const std::u32string& row) {
+  size_t end = row.find_last_not_of(U' ');
+  if (end == row.npos) return {};
+  const size_t start = row.find_last_of(U' ', end);
+  std::u32string w =
+      row.substr(start == row.npos ? 0 : start + 1, end - (start == row.npos ? 0 : start + 1) + 1);
+  return w;
+}
+
+std::u32string firstword(const std::u32string& row) {
+  const size_t start = row.find_first_not_of(U' ');
+  if (start == row.npos) return {};
+  size_t end = row.find_first_of(U" \u00A0", start);
+  std::u32string w = row.substr(start, end == row.npos ? row.npos : end - start);
+  while (!w.empty() && std::u32string_view(U".,:;)").find(w.back()) != std::u32string_view::npos)
+    w.pop_back();
+  return w;
+}
+
+bool isdigit32(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+
 void spread(const char* what, const std::vector<int>& v, std::string& out) {
   if (v.empty()) return;
   std::vector<int> s = v;
@@ -139,6 +195,19 @@ void checkcollection(const std::vector<Tip>& tips, CheckReport& report) {
     report.links[i] = static_cast<int>(targets.size());
     for (int target : targets)
       if (target >= 0 && target != static_cast<int>(i)) from[target].insert(static_cast<int>(i));
+    // A paragraph line that begins with emphasis could not show it: no row of the help file
+    // begins with a switch.
+    for (const Block& b : blocksof(t.body)) {
+      if (b.kind != Block::Kind::paragraph) continue;
+      for (const std::string& seg : b.lines) {
+        if (!seg.empty() && seg[0] == '*') {
+          ++report.emphasisfirst;
+          report.errors.push_back(t.where + ": \"" + t.name +
+                                  "\" has a paragraph line that begins with emphasis: \"" +
+                                  seg.substr(0, 40) + "\"; put a word before it");
+        }
+      }
+    }
     const int text = textreferences(t);
     if (text > 0) {
       report.textlinks += text;
@@ -249,6 +318,36 @@ void checkfile(const std::vector<Tip>& tips, const std::string& name, const std:
              nameof(hit));
       }
     }
+    // No row begins with an emphasis switch (it would show as a blank before the text), and
+    // no number parts from its unit at a row's end.
+    {
+      help::Entry e;
+      const int k = help::findentry(cp437(t.name), help::Match::exact);
+      if (help::readentry(k, &e)) {
+        help::loadtopic(static_cast<uint32_t>(offset[i]), e.lines);
+        std::vector<bool> switchfirst;
+        const std::vector<std::u32string> rows = topicrows(&switchfirst);
+        for (size_t r = 0; r < rows.size(); ++r) {
+          if (switchfirst[r]) {
+            ++report.switchfirst;
+            fail("\"" + t.name + "\" row " + std::to_string(r + 1) +
+                 " begins with an emphasis switch: \"" + utf8(rows[r]) + "\"");
+          }
+          if (r + 1 == rows.size()) continue;
+          const std::u32string end = lastword(rows[r]);
+          const std::u32string next = firstword(rows[r + 1]);
+          if (end.empty() || next.empty()) continue;
+          const bool number = isdigit32(end.back());
+          if ((number && (isunit(next) || isdigit32(next[0]))) ||
+              (isdigit32(next[0]) && isnumbername(end))) {
+            ++report.partednumbers;
+            fail("\"" + t.name + "\" parts \"" + utf8(end) + " " + utf8(next) +
+                 "\" at the end of row " + std::to_string(r + 1));
+          }
+        }
+        report.rows += static_cast<int>(rows.size());
+      }
+    }
     // Every link written in the tip is a link in the file, to the tip it names.
     help::Entry e;
     const int k = help::findentry(cp437(t.name), help::Match::exact);
@@ -312,6 +411,9 @@ std::string figures(const CheckReport& report) {
            std::to_string(fewest) + " topics; " + std::to_string(smallest) + " to " +
            std::to_string(largest) + " bytes (" + std::to_string(bytes) + " in all), at most " +
            std::to_string(entries) + " index entries\n";
+    out += "rows checked: " + std::to_string(report.rows) +
+           ", beginning with an emphasis switch: " + std::to_string(report.switchfirst) +
+           ", numbers parted from their unit: " + std::to_string(report.partednumbers) + "\n";
     out += "exact searches: " + std::to_string(report.searches) +
            ", failed checks: " + std::to_string(report.errors.size()) + "\n";
   }

@@ -1,7 +1,8 @@
 // The checks of the tip collection that go beyond the help file format: every tip can be
 // found under enough names and is reached from another tip, no cross-reference is written
 // as text, and in every compiled help file every name of every tip (and its spelling
-// without umlauts) finds that tip and every link leads to the tip it names.
+// without umlauts) finds that tip and every link leads to the tip it names, no row begins
+// with an emphasis switch and no number parts from its unit at the end of a row.
 #pragma once
 
 #include <string>
@@ -26,7 +27,14 @@ struct CheckReport {
   std::vector<int> links;         // per tip: links written in its text
   std::vector<int> incoming;      // per tip: other tips that link to it
   int withoutincoming = 0;
-  int textlinks = 0;  // cross-references written as text (sources and files)
+  int textlinks = 0;      // cross-references written as text (sources and files)
+  int emphasisfirst = 0;  // paragraph lines of the sources that begin with emphasis
+
+  // Typesetting in the files: rows checked, rows that begin with an emphasis switch, and
+  // numbers parted from their unit at a row's end.
+  int rows = 0;
+  int switchfirst = 0;
+  int partednumbers = 0;
 
   // Figures of the files, in the order checked.
   struct File {

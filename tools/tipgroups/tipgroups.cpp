@@ -54,7 +54,7 @@ void appendutf8(std::string& out, char32_t cp) {
 
 bool printable(char32_t cp) {
   if (cp >= 0x20 && cp <= 0x7E) return true;
-  static constexpr std::u32string_view extra = U"äöüÄÖÜßéèêàáçíóúñ°²½¼µ±·";
+  static constexpr std::u32string_view extra = U"äöüÄÖÜßéèêàáçíóúñ°²½¼µ±·\u00A0";
   return extra.find(cp) != std::u32string_view::npos;
 }
 

@@ -55,7 +55,76 @@ void tighten(std::vector<Piece>& pieces) {
   pieces = std::move(out);
 }
 
+bool digit(const Piece& p) {
+  return p.kind == Piece::Kind::character && p.text.size() == 1 && p.text[0] >= U'0' &&
+         p.text[0] <= U'9';
+}
+
+bool blank(const Piece& p) {
+  return p.kind == Piece::Kind::character && p.source == U" ";
+}
+
+// The characters of the word of plain characters that begins at pieces[i] (up to a blank or
+// anything that is not a character; a trailing full stop, comma or colon left out).
+std::u32string wordat(const std::vector<Piece>& pieces, size_t i) {
+  std::u32string w;
+  for (; i < pieces.size() && pieces[i].kind == Piece::Kind::character && !blank(pieces[i]); ++i)
+    w += pieces[i].text;
+  while (!w.empty() && (w.back() == U'.' || w.back() == U',' || w.back() == U':' ||
+                        w.back() == U';' || w.back() == U')'))
+    w.pop_back();
+  return w;
+}
+
+std::u32string wordbefore(const std::vector<Piece>& pieces, size_t i) {
+  size_t k = i;
+  while (k > 0 && pieces[k - 1].kind == Piece::Kind::character && !blank(pieces[k - 1])) --k;
+  std::u32string w;
+  for (; k < i; ++k) w += pieces[k].text;
+  return w;
+}
+
+// Makes the blank between a number and its unit, between the parts of a telephone number,
+// and between "Notruf" and its number a blank that never breaks a line.
+void keepnumbers(std::vector<Piece>& pieces) {
+  for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+    if (!blank(pieces[i])) continue;
+    const std::u32string after = wordat(pieces, i + 1);
+    const std::u32string before = wordbefore(pieces, i);
+    if (after.empty() || before.empty()) continue;
+    const bool number = digit(pieces[i - 1]);
+    const bool numberafter = after[0] >= U'0' && after[0] <= U'9';
+    if ((number && (isunit(after) || numberafter)) || (numberafter && isnumbername(before))) {
+      pieces[i].source = U"\u00A0";
+      pieces[i].text = U"\u00A0";
+    }
+  }
+}
+
 }  // namespace
+
+bool isunit(std::u32string_view word) {
+  static constexpr std::u32string_view units[] = {
+      U"°C",       U"°",          U"Grad",       U"Prozent",      U"%",         U"Kelvin",
+      U"Sekunde",  U"Sekunden",   U"Minute",     U"Minuten",      U"Stunde",    U"Stunden",
+      U"Tag",      U"Tage",       U"Tagen",      U"Woche",        U"Wochen",    U"Monat",
+      U"Monate",   U"Monaten",    U"Jahr",       U"Jahre",        U"Jahren",    U"Watt",
+      U"Kilowatt", U"kWh",        U"W",          U"Volt",         U"V",         U"Liter",
+      U"l",        U"ml",         U"Milliliter", U"Gramm",        U"g",         U"kg",
+      U"mg",       U"Kilogramm",  U"Kilo",       U"cm",           U"mm",        U"m",
+      U"Meter",    U"Zentimeter", U"Millimeter", U"Quadratmeter", U"Euro",      U"Cent",
+      U"Uhr",      U"Mal",        U"Stück",      U"Esslöffel",    U"Teelöffel", U"EL",
+      U"TL",       U"Tropfen",    U"Prise",      U"Tassen",       U"Tasse",     U"Bar",
+      U"bar",      U"km/h",       U"dB",         U"Kalorien",     U"kcal"};
+  for (std::u32string_view u : units)
+    if (word == u) return true;
+  return false;
+}
+
+bool isnumbername(std::u32string_view word) {
+  return word == U"Notruf" || word == U"Notrufnummer" || word == U"Nummer" || word == U"Telefon" ||
+         word == U"Tel.";
+}
 
 void parsetips(std::string_view text, std::string_view filename, std::vector<Tip>& tips,
                std::vector<std::string>& errors) {
@@ -181,7 +250,10 @@ bool fileline(std::string_view line, const std::map<std::string, int>& names, bo
     for (size_t i = first; i < pieces.size(); i += 3) list.push_back(pieces[i]);
     pieces = std::move(list);
   }
-  if (!fixed) tighten(pieces);
+  if (!fixed) {
+    tighten(pieces);
+    keepnumbers(pieces);
+  }
   out = utf8(joinsource(pieces));
   return true;
 }

@@ -39,10 +39,18 @@ void sorttips(std::vector<Tip>& tips);
 // because the emphasis switch itself shows as a blank cell. A paragraph line that is a list of
 // links (a label ending in ":", then only links parted by ", ", as "Siehe auch: [[Essig]],
 // [[Zitrone]]") loses the blank after the label and the ", " between the links, whose own
-// blank cells part them (" Essig  Zitrone "). Every link stays a link: each help file holds
+// blank cells part them (" Essig  Zitrone "). A blank between a number and its unit becomes
+// a non-breaking space (see `isunit`). Every link stays a link: each help file holds
 // every tip. False with `error` set on bad markup or an unknown link target.
 bool fileline(std::string_view line, const std::map<std::string, int>& names, bool fixed,
               std::string& out, std::string& error);
+
+// Units that never part from the number before them at a line end ("60 °C", "30 Prozent"),
+// and words that never part from the number after them ("Notruf 112"). In a paragraph line
+// `fileline` makes the blank between them, and between the groups of a telephone number
+// ("030 19240"), a non-breaking space (U+00A0), which the help files show as a blank.
+bool isunit(std::u32string_view word);
+bool isnumbername(std::u32string_view word);
 
 // Lines a tip's body takes at text width `width` in a help file. What the help compiler would
 // refuse in its paragraphs is appended to `problems`, with the line it is in.
