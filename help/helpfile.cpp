@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "console/files.h"
 
@@ -139,29 +141,38 @@ int HelpFile::findentry(std::string_view text, Match mode) {
 }
 
 bool HelpFile::whole() {
+  // The index first, then the topics in the order they lie in the file: so both are read
+  // front to back through the file's buffer (going to and fro between each entry and its
+  // topic would read a block of the file again for every entry).
+  std::vector<std::pair<uint32_t, int>> topics;
+  topics.reserve(static_cast<size_t>(last_) + 1);
   console::fileseek(handle_, kIndexStart);
   Scanned e;
   for (int k = 0; k <= last_; ++k) {
     if (!scanentry(handle_, entry_, &e)) return false;
-    const uint32_t next = console::filepos(handle_);
-    if (!topicwhole(e.offset, e.lines)) return false;
-    console::fileseek(handle_, next);
+    topics.emplace_back(e.offset, std::clamp(e.lines, 0, kMaxLines));
+  }
+  std::sort(topics.begin(), topics.end());
+  topics.erase(std::unique(topics.begin(), topics.end()), topics.end());
+  for (const auto& [offset, lines] : topics) {
+    if (!topicwhole(offset, lines)) return false;
   }
   return true;
 }
 
 bool HelpFile::topicwhole(uint32_t offset, int lines) {
-  uint8_t bytes[256];
+  // Each length byte read shows that the bytes before it are there; the bytes of the last
+  // line are shown by reading its last one.
   console::fileseek(handle_, offset);
   uint8_t n = 0;
-  if (console::fileread(handle_, 1, &n) != 1 || console::fileread(handle_, n, bytes) != n)
-    return false;
   const int count = std::clamp(lines, 0, kMaxLines);
-  for (int i = 0; i < count; ++i) {
-    if (console::fileread(handle_, 1, &n) != 1 || console::fileread(handle_, n, bytes) != n)
-      return false;
+  for (int i = 0; i <= count; ++i) {
+    if (console::fileread(handle_, 1, &n) != 1) return false;
+    console::fileskip(handle_, n);
   }
-  return true;
+  if (n == 0) return true;
+  console::fileseek(handle_, console::filepos(handle_) - 1);
+  return console::fileread(handle_, 1, &n) == 1;
 }
 
 void HelpFile::loadtopic(uint32_t offset, int lines) {

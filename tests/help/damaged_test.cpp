@@ -1,6 +1,8 @@
 // Damaged help files: the reader stays inside its buffers and shows what it can.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +157,33 @@ TEST(DamagedFile, OnlyAFileWhoseIndexAndTopicsLieInItIsWhole) {
     ASSERT_NE(f, nullptr) << c.what;
     EXPECT_EQ(f->whole(), c.whole) << c.what;
   }
+}
+
+// Checking a file reads it front to back once, however the index orders its topics: here
+// the entries lead to the topics from the last to the first, and the file is a real one.
+TEST(DamagedFile, CheckingAWholeFileReadsEachBlockOnce) {
+  std::vector<Topic> topics;
+  std::vector<helptest::Entry> entries;
+  topics.reserve(400);
+  entries.reserve(400);
+  for (int i = 0; i < 400; ++i) {
+    topics.push_back({"t" + std::to_string(i), std::vector<std::string>(3, std::string(60, 'x'))});
+  }
+  for (int i = 0; i < 400; ++i) entries.push_back({"N" + std::to_string(i), 399 - i});
+  const std::string bytes = helpbytes(40, entries, topics);
+  const std::string path = testing::TempDir() + "damaged_test_whole.hlp";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+  }
+  std::unique_ptr<HelpFile> f = HelpFile::open(path);
+  ASSERT_NE(f, nullptr);
+  const uint64_t before = console::filereadcalls();
+  EXPECT_TRUE(f->whole());
+  const uint64_t blocks = (bytes.size() + console::kFileBuffer - 1) / console::kFileBuffer;
+  EXPECT_LE(console::filereadcalls() - before, blocks + 1) << bytes.size() << " bytes";
+  f.reset();
+  std::remove(path.c_str());
 }
 
 TEST(DamagedFile, LinkRunningPastItsLineShowsItsTextWithoutALink) {
