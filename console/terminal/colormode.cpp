@@ -95,7 +95,8 @@ ColorMode colormode(const EnvLookup& env) {
 }
 
 bool fullscreenterminal(const EnvLookup& env) {
-  return !equals(env("TERM"), "dumb");
+  const char* term = env("TERM");
+  return term != nullptr && *term != '\0' && !equals(term, "dumb");
 }
 
 int displayclass(const EnvLookup& env) {

@@ -24,7 +24,8 @@ EnvLookup processenv();  // the environment of this process
 ColorMode colormode(const EnvLookup& env);
 
 // Whether the terminal that TERM names can show a full screen: not so for "dumb" (an
-// editor's shell buffer, a printing terminal), where cursor moves and modes arrive as text.
+// editor's shell buffer, a printing terminal), where cursor moves and modes arrive as text,
+// nor without TERM or with an empty one, where nothing says what the terminal can.
 bool fullscreenterminal(const EnvLookup& env);
 
 // The display adapter class 0-4: KELVMARK_DISPLAY=none|mono|cga|ega|vga decides, otherwise

@@ -513,11 +513,20 @@ int runonterminal(const std::function<void()>& program) {
     writeall(STDERR_FILENO, text.data(), text.size());
     return 1;
   };
+  // Not on a terminal at all: that is what to say, whatever TERM holds.
+  const char* noterminal = "Ein- und Ausgabe m\x81ssen ein Terminal sein.";
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return refuse(noterminal);
   if (!fullscreenterminal(processenv())) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') {
+      return refuse(term == nullptr
+                        ? "Die Art des Terminals ist unbekannt (TERM ist nicht gesetzt)."
+                        : "Die Art des Terminals ist unbekannt (TERM ist leer).");
+    }
     return refuse("Dieses Terminal (TERM=dumb) kann keinen ganzen Bildschirm darstellen.");
   }
   Terminal term;
-  if (!term.open()) return refuse("Ein- und Ausgabe m\x81ssen ein Terminal sein.");
+  if (!term.open()) return refuse(noterminal);
   int code = run(term, program);
   int sig = term.endsignal();
   term.close();

@@ -52,12 +52,14 @@ TEST(ColorMode, ChosenFromTheEnvironment) {
   }
 }
 
-TEST(ColorMode, OnlyADumbTerminalCannotShowAFullScreen) {
+TEST(ColorMode, ADumbOrUnknownTerminalCannotShowAFullScreen) {
   struct Case {
     Env env;
     bool full;
   } cases[] = {
-      {{}, true},
+      {{}, false},
+      {{{"TERM", ""}}, false},
+      {{{"TERM", ""}, {"KELVMARK_COLORS", "ansi"}}, false},
       {{{"TERM", "xterm-256color"}}, true},
       {{{"TERM", "vt100"}}, true},
       {{{"TERM", "linux"}}, true},

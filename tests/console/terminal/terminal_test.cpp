@@ -104,7 +104,11 @@ void spawn(Child& c, const std::function<void()>& program, const char* term = "x
     dup2(c.slave, 0);
     dup2(c.slave, 1);
     dup2(c.slave, 2);
-    setenv("TERM", term, 1);
+    if (term != nullptr) {
+      setenv("TERM", term, 1);
+    } else {
+      unsetenv("TERM");
+    }
     _exit(runonterminal(program));
   }
 }
@@ -332,6 +336,26 @@ TEST(Terminal, ADumbTerminalIsRefusedWithoutASingleEscapeSequence) {
   EXPECT_EQ(c.output.find('\x1b'), std::string::npos) << c.output;
   EXPECT_EQ(c.output.find("Hallo"), std::string::npos) << c.output;
   EXPECT_TRUE(c.cooked());
+}
+
+// Without TERM, or with an empty one, nothing says what the terminal can: refused as well.
+TEST(Terminal, AnUnknownTerminalIsRefusedWithoutASingleEscapeSequence) {
+  struct Case {
+    const char* term;
+    const char* said;
+  } cases[] = {{nullptr, "TERM ist nicht gesetzt"}, {"", "TERM ist leer"}};
+  for (const Case& k : cases) {
+    Child c;
+    const auto hello = [] { print("Hallo"); };
+    spawn(c, hello, k.term);
+    int status = c.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << k.said;
+    EXPECT_NE(c.output.find(k.said), std::string::npos) << c.output;
+    EXPECT_EQ(c.output.find('\x1b'), std::string::npos) << c.output;
+    EXPECT_EQ(c.output.find("Hallo"), std::string::npos) << c.output;
+    EXPECT_TRUE(c.cooked());
+  }
 }
 
 TEST(Terminal, WithoutATerminalItSaysSoAndEnds) {
