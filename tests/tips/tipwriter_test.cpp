@@ -165,9 +165,21 @@ TEST(WriteSource, StartsWithContentsAndStartPageThenTipsInOrder) {
   EXPECT_EQ(topics[4], "Zitronensäure");
   EXPECT_EQ(v[1], "@width 70");
   EXPECT_EQ(v[2], "@index sorted");
-  EXPECT_NE(source(tips, kE).find("@title Inhaltsverzeichnis - Tips mit E\n"), std::string::npos);
-  EXPECT_NE(source(tips, kXZ).find("@title Inhaltsverzeichnis - Tips mit X-Z\n"),
+  EXPECT_NE(source(tips, kE).find("@title Inhaltsverzeichnis - Tipps mit E\n"), std::string::npos);
+  EXPECT_NE(source(tips, kXZ).find("@title Inhaltsverzeichnis - Tipps mit X-Z\n"),
             std::string::npos);
+}
+
+TEST(WriteSource, ItsOwnTextsSpellTippOfToday) {
+  std::vector<std::string> errors;
+  const auto tips = parsed(kSource, errors);
+  for (int group : {-1, kE, kXZ}) {
+    const std::string s = source(tips, group);
+    for (const char* old : {" Tip ", " Tips ", " Tip.", " Tips.", " Tips;", " Tip,"})
+      EXPECT_EQ(s.find(old), std::string::npos) << old << " in group " << group;
+  }
+  EXPECT_NE(source(tips, -1).find("Hier stehen alle 3 Tipps von A bis Z."), std::string::npos);
+  EXPECT_NE(source(tips, kE).find("einen Tipp nach dem anderen"), std::string::npos);
 }
 
 TEST(WriteSource, KeepsALeadingLineMarkOfAParagraphAsText) {

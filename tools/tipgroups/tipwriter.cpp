@@ -29,13 +29,13 @@ void contents(const std::vector<const Tip*>& list, int group, int width, std::st
               int& lines) {
   out += "@topic " + std::string(contentsname) + "\n";
   if (group < 0) {
-    out += "@title " + std::string(contentsname) + " - alle Tips von A bis Z\n";
-    out += "Hier stehen alle " + std::to_string(list.size()) + " Tips von A bis Z.\n";
+    out += "@title " + std::string(contentsname) + " - alle Tipps von A bis Z\n";
+    out += "Hier stehen alle " + std::to_string(list.size()) + " Tipps von A bis Z.\n";
   } else {
     const Group& g = groups()[group];
-    out += "@title " + std::string(contentsname) + " - Tips mit " + std::string(g.label) + "\n";
-    out += std::string(g.letters.size() == 1 ? "Hier stehen die Tips mit dem Anfangsbuchstaben "
-                                             : "Hier stehen die Tips mit den Anfangsbuchstaben ") +
+    out += "@title " + std::string(contentsname) + " - Tipps mit " + std::string(g.label) + "\n";
+    out += std::string(g.letters.size() == 1 ? "Hier stehen die Tipps mit dem Anfangsbuchstaben "
+                                             : "Hier stehen die Tipps mit den Anfangsbuchstaben ") +
            letterlist(g.letters) + ".\n";
   }
   out += "Wählen Sie einen mit den Pfeiltasten und drücken Sie Enter, oder klicken\n";
@@ -65,15 +65,15 @@ void startpage(int group, std::string& out) {
   out += "@topic " + std::string(startname) + "\n";
   out += "@title Bedienung des Hilfefensters\n";
   out +=
-      "Das Hilfefenster zeigt einen Tip nach dem anderen. Farbig abgesetzte Wörter sind\n"
-      "Verweise auf andere Tips: Wählen Sie einen mit den Pfeiltasten und folgen Sie ihm mit\n"
+      "Das Hilfefenster zeigt einen Tipp nach dem anderen. Farbig abgesetzte Wörter sind\n"
+      "Verweise auf andere Tipps: Wählen Sie einen mit den Pfeiltasten und folgen Sie ihm mit\n"
       "Enter.\n"
       "\n"
       "|  Pfeiltasten    einen Verweis wählen\n"
       "|  Enter          dem gewählten Verweis folgen\n"
       "|  Bild auf/ab    seitenweise blättern, + und - zeilenweise\n"
       "|  F1             Inhaltsverzeichnis\n"
-      "|  Tab            zurück zum vorigen Tip (noch einmal: wieder hin)\n"
+      "|  Tab            zurück zum vorigen Tipp (noch einmal: wieder hin)\n"
       "|  Buchstabe      Stichwortsuche: Anfang des Stichworts, dann Enter\n"
       "|  Leertaste      genaue Suche: ganzes Stichwort, dann Enter\n"
       "|  Esc            Ende, zurück zum Menü\n"
@@ -83,11 +83,11 @@ void startpage(int group, std::string& out) {
       "\n";
   if (group >= 0) {
     out +=
-        "Das Inhaltsverzeichnis zeigt die Tips dieser Buchstabengruppe. Jeder Verweis führt\n"
-        "direkt zum Tip, auch zu Tips mit anderen Anfangsbuchstaben, und die\n"
-        "Stichwortsuche findet jeden Tip.\n";
+        "Das Inhaltsverzeichnis zeigt die Tipps dieser Buchstabengruppe. Jeder Verweis führt\n"
+        "direkt zum Tipp, auch zu Tipps mit anderen Anfangsbuchstaben, und die\n"
+        "Stichwortsuche findet jeden Tipp.\n";
   } else {
-    out += "In dieser Datei stehen alle Tips; jeder Verweis führt direkt zum Tip.\n";
+    out += "In dieser Datei stehen alle Tipps; jeder Verweis führt direkt zum Tipp.\n";
   }
   out +=
       "Bei der Suche können Sie Umlaute und ß auch als ae, oe, ue und ss schreiben,\n"
