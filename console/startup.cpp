@@ -7,6 +7,9 @@
 
 #include "console/cp437.h"
 #include "console/terminal/terminal.h"
+#ifdef __EMSCRIPTEN__
+#include "console/web/web.h"
+#endif
 
 namespace console {
 
@@ -43,6 +46,10 @@ void usewindow() {
 }
 
 int runconsole(const std::function<void()>& program) {
+#ifdef __EMSCRIPTEN__
+  // Built for the browser, the page is the only console there is.
+  return web::runonweb(program);
+#endif
   if (windowwanted()) {
     if (windowbuilt()) {
       int code = 0;
