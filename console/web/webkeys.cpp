@@ -146,7 +146,8 @@ uint8_t pcscan(std::string_view code) {
 
 uint8_t KeyTranslator::shift(uint16_t mods) const {
   auto f = static_cast<uint8_t>(mods & 0x7F);
-  if (mods & kAltGraph) f = static_cast<uint8_t>(f & ~(shiftflag::Ctrl | shiftflag::Alt));
+  // AltGr is the right Alt key; some systems report it as Ctrl and Alt together.
+  if (mods & kAltGraph) f = static_cast<uint8_t>((f & ~shiftflag::Ctrl) | shiftflag::Alt);
   if (insert_) f |= 0x80;
   return f;
 }
