@@ -12,10 +12,13 @@ var Module = typeof Module != 'undefined' ? Module : {};
   var rshift = false;
   var wheelrest = 0;
 
-  // The largest whole factor of 640 x 400 device pixels that fits the page.
+  // The largest whole factor of 640 x 400 device pixels that fits the page, so that every
+  // pixel of the picture is a square of whole device pixels; a page too small even for one
+  // device pixel a pixel (a phone of low resolution) gets the picture shrunk to fit.
   function fit() {
     var dpr = window.devicePixelRatio || 1;
-    var k = Math.max(1, Math.floor(Math.min(window.innerWidth / 640, window.innerHeight / 400) * dpr));
+    var room = Math.min(window.innerWidth / 640, window.innerHeight / 400) * dpr;
+    var k = room >= 1 ? Math.floor(room) : room;
     canvas.style.width = (640 * k) / dpr + 'px';
     canvas.style.height = (400 * k) / dpr + 'px';
   }

@@ -48,11 +48,16 @@ struct Nav {
   uint16_t ctrlkey;
 };
 constexpr Nav kNav[] = {
-    {"Home", key::Home, 0x7700},       {"ArrowUp", key::Up, 0},
-    {"PageUp", key::PgUp, 0x8400},     {"ArrowLeft", key::Left, key::CtrlLeft},
-    {"ArrowRight", key::Right, key::CtrlRight}, {"End", key::End, 0x7500},
-    {"ArrowDown", key::Down, 0},       {"PageDown", key::PgDn, 0x7600},
-    {"Insert", key::Insert, 0},        {"Delete", key::Delete, 0},
+    {"Home", key::Home, 0x7700},
+    {"ArrowUp", key::Up, 0},
+    {"PageUp", key::PgUp, 0x8400},
+    {"ArrowLeft", key::Left, key::CtrlLeft},
+    {"ArrowRight", key::Right, key::CtrlRight},
+    {"End", key::End, 0x7500},
+    {"ArrowDown", key::Down, 0},
+    {"PageDown", key::PgDn, 0x7600},
+    {"Insert", key::Insert, 0},
+    {"Delete", key::Delete, 0},
 };
 
 // The other keys of the PC keyboard by position.
@@ -61,17 +66,39 @@ struct Scan {
   uint8_t scan;
 };
 constexpr Scan kScans[] = {
-    {"Escape", 0x01},        {"Minus", 0x0C},         {"Equal", 0x0D},
-    {"Backspace", 0x0E},     {"Tab", 0x0F},           {"BracketLeft", 0x1A},
-    {"BracketRight", 0x1B},  {"Enter", 0x1C},         {"NumpadEnter", 0x1C},
-    {"ControlLeft", 0x1D},   {"ControlRight", 0x1D},  {"Semicolon", 0x27},
-    {"Quote", 0x28},         {"Backquote", 0x29},     {"ShiftLeft", 0x2A},
-    {"Backslash", 0x2B},     {"IntlHash", 0x2B},      {"Comma", 0x33},
-    {"Period", 0x34},        {"Slash", 0x35},         {"NumpadDivide", 0x35},
-    {"ShiftRight", 0x36},    {"NumpadMultiply", 0x37}, {"AltLeft", 0x38},
-    {"AltRight", 0x38},      {"Space", 0x39},         {"CapsLock", 0x3A},
-    {"NumLock", 0x45},       {"ScrollLock", 0x46},    {"NumpadSubtract", 0x4A},
-    {"NumpadAdd", 0x4E},     {"IntlBackslash", 0x56}, {"F11", 0x57},
+    {"Escape", 0x01},
+    {"Minus", 0x0C},
+    {"Equal", 0x0D},
+    {"Backspace", 0x0E},
+    {"Tab", 0x0F},
+    {"BracketLeft", 0x1A},
+    {"BracketRight", 0x1B},
+    {"Enter", 0x1C},
+    {"NumpadEnter", 0x1C},
+    {"ControlLeft", 0x1D},
+    {"ControlRight", 0x1D},
+    {"Semicolon", 0x27},
+    {"Quote", 0x28},
+    {"Backquote", 0x29},
+    {"ShiftLeft", 0x2A},
+    {"Backslash", 0x2B},
+    {"IntlHash", 0x2B},
+    {"Comma", 0x33},
+    {"Period", 0x34},
+    {"Slash", 0x35},
+    {"NumpadDivide", 0x35},
+    {"ShiftRight", 0x36},
+    {"NumpadMultiply", 0x37},
+    {"AltLeft", 0x38},
+    {"AltRight", 0x38},
+    {"Space", 0x39},
+    {"CapsLock", 0x3A},
+    {"NumLock", 0x45},
+    {"ScrollLock", 0x46},
+    {"NumpadSubtract", 0x4A},
+    {"NumpadAdd", 0x4E},
+    {"IntlBackslash", 0x56},
+    {"F11", 0x57},
     {"F12", 0x58},
 };
 
@@ -194,8 +221,8 @@ void KeyTranslator::keydown(const DomKey& k, std::vector<Event>& out) {
     }
     long cp = typed(k.key);
     bool digits = (cp >= '0' && cp <= '9') || cp == '.' || cp == ',';
-    uint16_t pc = digits ? static_cast<uint16_t>(p.scan << 8 | static_cast<uint8_t>(p.digit))
-                         : p.nav;
+    uint16_t pc =
+        digits ? static_cast<uint16_t>(p.scan << 8 | static_cast<uint8_t>(p.digit)) : p.nav;
     if (!digits && pc == key::Insert) insert_ = !insert_;
     emit(pc, mods, out);
     return;
