@@ -7,6 +7,11 @@
 # `install` has no meaning in a browser and is not built; nor are the tools, tests and
 # benchmarks.
 include(ExternalProject)
+include(ProcessorCount)
+ProcessorCount(kv_cores)
+if(kv_cores EQUAL 0)
+  set(kv_cores 2)
+endif()
 
 set(KV_WINDOW OFF CACHE BOOL "" FORCE)
 add_compile_options(-fexceptions)
@@ -34,7 +39,7 @@ ExternalProject_Add(kv_native
   BINARY_DIR ${kv_native}
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${KV_HOST_CXX} -DKV_TESTS=OFF
              -DKV_BENCH=OFF -DKV_WINDOW=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${kv_native} --target tips helpbundle
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${kv_native} --target tips helpbundle --parallel ${kv_cores}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${kv_native}/tools/helpbundle/helpbundle)

@@ -56,6 +56,9 @@ var Module = typeof Module != 'undefined' ? Module : {};
     return m;
   }
   var lastmods = 0;
+  // For the benchmark: the time from each key to the picture it changed.
+  var keyat = 0;
+  window.kvLatencies = [];
   function key(kind, e) {
     if (e.metaKey) return;
     if (e.code === 'ShiftLeft') lshift = kind === 1;
@@ -64,6 +67,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     // Tab and Alt belong to the program.
     e.preventDefault();
     lastmods = mods(e);
+    if (kind === 1) keyat = performance.now();
     push({ t: kind, code: e.code, key: e.key, mods: lastmods, repeat: e.repeat ? 1 : 0 });
   }
   canvas.addEventListener('keydown', function (e) { key(1, e); });
@@ -145,6 +149,12 @@ var Module = typeof Module != 'undefined' ? Module : {};
     var data = new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4);
     ctx.putImageData(new ImageData(data, w, h), x, y);
     if (!window.kvFirstFrame) window.kvFirstFrame = performance.now();
+    if (keyat) {
+      // The picture reaches the screen with the next frame the browser paints.
+      var since = keyat;
+      keyat = 0;
+      requestAnimationFrame(function () { window.kvLatencies.push(performance.now() - since); });
+    }
   };
   Module.kvMods = function () { return lastmods; };
   Module.kvEnd = function (message) {
