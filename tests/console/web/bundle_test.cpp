@@ -40,6 +40,7 @@ TEST(Bundle, EveryFileComesBackAsItWentIn) {
 TEST(Bundle, TextTheFilesShareIsStoredOnce) {
   std::string common = shared(2000);
   std::vector<BundledFile> files;
+  files.reserve(20);
   for (int i = 0; i < 20; ++i) {
     files.push_back({"kelv" + std::to_string(i) + ".hlp",
                      "Kopf " + std::to_string(i) + common + "Ende " + std::to_string(i)});
