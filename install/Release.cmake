@@ -5,7 +5,8 @@
 #                                             bin/kelvmark, bin/helpc, bin/helpdump,
 #                                             bin/helpcheck, bin/helpexport, bin/helpview,
 #                                             share/kelvmark/*.hlp, the tips as web pages in
-#                                             share/doc/kelvmark/html and the manual pages
+#                                             share/doc/kelvmark/html, the tips' website in
+#                                             share/doc/kelvmark/site and the manual pages
 #                                             under share/man
 #   cmake --build build --target package     build/kelvmark-<version>.tar.gz of the release
 #                                             folder and build/kelvmark_<version>_<arch>.deb
@@ -71,9 +72,12 @@ endif()
 # component "disk", left out of a plain install: its `install` would shadow the system's.
 install(TARGETS kelvmark helpc helpdump helpcheck helpexport helpview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvmark
-        COMPONENT runtime FILES_MATCHING PATTERN "*.hlp" PATTERN html EXCLUDE)
+        COMPONENT runtime FILES_MATCHING PATTERN "*.hlp" PATTERN html EXCLUDE PATTERN site EXCLUDE)
 # The tips as web pages, to read in a browser or to print.
 install(DIRECTORY ${KV_DISK_DIR}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/html
+        COMPONENT runtime OPTIONAL)
+# The tips as a website (a page for every tip, with its search when pagefind was there).
+install(DIRECTORY ${KV_DISK_DIR}/site/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/site
         COMPONENT runtime OPTIONAL)
 install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION . USE_SOURCE_PERMISSIONS
         COMPONENT disk EXCLUDE_FROM_ALL)

@@ -11,12 +11,14 @@
 #include "console/cmdline.h"
 #include "tools/helpc/toolio.h"
 #include "tools/helpexport/exporter.h"
+#include "tools/helpexport/site.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Aufruf: helpexport [--html|--text] [-o AUSGABE] DATEI.hlp\n"
     "        helpexport [--html|--text] --all ORDNER [-o ZIELORDNER]\n"
+    "        helpexport --site ORDNER [-o ZIELORDNER] [--search]\n"
     "        helpexport --help | --version\n"
     "\n"
     "Schreibt eine Hilfedatei als eine HTML-Seite (--html, Vorgabe) oder als Text in UTF-8\n"
@@ -24,24 +26,32 @@ constexpr const char* kUsage =
     "unter seinem Titel, umbrochen wie auf dem Bildschirm; Verweise werden Links.\n"
     "Mit --all werden alle .hlp-Dateien des Ordners in den Zielordner geschrieben (Vorgabe:\n"
     "ORDNER/html bzw. ORDNER/text), bei HTML mit einer Seite index.html, die sie auflistet.\n"
+    "Mit --site wird aus den .hlp-Dateien des Ordners eine Website (Vorgabe: ORDNER/site):\n"
+    "Startseite, eine Seite je Hilfedatei mit ihrem Inhaltsverzeichnis und eine je Tip.\n"
     "Bei Fehlern wird nichts geschrieben und der Exit-Code ist 1.\n"
     "\n"
     "      --html             eine HTML-Seite (Vorgabe)\n"
     "      --text             Text in UTF-8\n"
     "      --all              alle Hilfedateien des Ordners ORDNER\n"
+    "      --site             die Hilfedateien des Ordners ORDNER als Website\n"
+    "      --search           (mit --site) ein Suchfeld; den Suchindex legt danach\n"
+    "                         pagefind --site ZIELORDNER an\n"
     "  -o, --output=AUSGABE   hierhin schreiben (mit --all: in diesen Ordner)\n"
     "  -h, --help             diese Hilfe zeigen\n"
     "  -V, --version          die Version und die Lizenz zeigen\n";
 
-constexpr console::Option kOptions[] = {
-    {"html", 0, nullptr}, {"text", 0, nullptr}, {"all", 0, nullptr}, {"output", 'o', "AUSGABE"}};
-enum { kHtml, kText, kAll, kOutput };
+constexpr console::Option kOptions[] = {{"html", 0, nullptr}, {"text", 0, nullptr},
+                                        {"all", 0, nullptr},  {"output", 'o', "AUSGABE"},
+                                        {"site", 0, nullptr}, {"search", 0, nullptr}};
+enum { kHtml, kText, kAll, kOutput, kSite, kSearch };
 constexpr const char* kOperands[] = {"DATEI.hlp"};
 constexpr console::CommandLine kLine{"helpexport", kUsage, kOptions, 0, 1, kOperands};
 
 struct Args {
   bool html = true;
   bool all = false;
+  bool site = false;
+  bool search = false;
   std::string input;
   std::string output;
 };
@@ -57,8 +67,11 @@ int readargs(int argc, char** argv, Args* args) {
     return console::refusecmdline(kLine, "--html und --text gehen nicht zusammen", stderr);
   args->html = !given.has(kText);
   args->all = given.has(kAll);
+  args->site = given.has(kSite);
+  args->search = given.has(kSearch);
   if (given.operands.empty())
-    return console::refusecmdline(kLine, args->all ? "ORDNER fehlt" : "DATEI.hlp fehlt", stderr);
+    return console::refusecmdline(
+        kLine, args->all || args->site ? "ORDNER fehlt" : "DATEI.hlp fehlt", stderr);
   args->input = given.operands[0];
   if (given.has(kOutput)) args->output = *given.value(kOutput);
   return -1;
@@ -184,6 +197,7 @@ int exportall(const Args& args) {
 int helpexportmain(int argc, char** argv) {
   Args args;
   if (int code = readargs(argc, argv, &args); code >= 0) return code;
+  if (args.site) return helpexport::sitecommand(args.input, args.output, args.search);
   if (args.all) return exportall(args);
   std::string out;
   if (!exportfile(args.input, args.html, &out)) return 1;
