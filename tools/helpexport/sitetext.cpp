@@ -116,9 +116,10 @@ bool endsemphasised(const std::vector<Token>& t) {
   return em;
 }
 
-// Whether row `a` was ended by the wrapping: the first word of row `b` would not have fitted
-// behind it. An emphasis that runs over the break is closed at the end of `a` and opened
-// again at the start of `b`; neither switch was there when the wrapping decided.
+// Whether row `a` was ended by the wrapping: the first word of row `b` (with an emphasised
+// run that starts in it) would not have fitted behind it. An emphasis that runs over the break is
+// closed at the end of `a` and opened again at the start of `b`; neither switch was there when the
+// wrapping decided.
 bool wrapped(const std::vector<Token>& a, const std::vector<Token>& b, int width) {
   Size sa = measure(a, 0, a.size());
   size_t start = 0;
@@ -130,8 +131,17 @@ bool wrapped(const std::vector<Token>& a, const std::vector<Token>& b, int width
     }
     start = 1;
   }
+  // The first word, and with it an emphasis that begins in it: the wrapping keeps an
+  // emphasised run of words on one row with the word before it where it can.
   size_t end = start;
-  while (end < b.size() && !isblank(b[end])) {
+  bool em = false;
+  auto emphasisnext = [&](size_t i) {  // only blanks before an emphasis switch
+    while (i < b.size() && isblank(b[i])) ++i;
+    return i < b.size() && b[i].kind == Token::Kind::emphasis;
+  };
+  while (end < b.size() && (em || !isblank(b[end]) || emphasisnext(end))) {
+    if (b[end].kind == Token::Kind::emphasis) em = !em;
+    if (b[end].kind == Token::Kind::link) em = false;
     ++end;
     if (b[end - 1].kind == Token::Kind::link && end < b.size() && b[end].kind == Token::Kind::link)
       break;

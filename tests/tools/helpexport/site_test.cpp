@@ -72,6 +72,14 @@ TEST(SiteText, WrappedRowsJoinIntoOneParagraph) {
             "lassen sich gut schälen.");
 }
 
+// The wrapping keeps an emphasised run with the word before it: the row before ends early.
+TEST(SiteText, ARowEndedBeforeAnEmphasisedRunIsWrapped) {
+  auto b = blocksof("Brennt Fett in Topf oder Pfanne: *niemals mit Wasser löschen.* Deckel drauf.");
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].html,
+            "Brennt Fett in Topf oder Pfanne: <em>niemals mit Wasser löschen.</em> Deckel drauf.");
+}
+
 TEST(SiteText, AnEndedRowStaysALineOfItsParagraph) {
   auto b = blocksof("Erste Zeile\\\nzweite Zeile");
   ASSERT_EQ(b.size(), 1u);
@@ -79,14 +87,15 @@ TEST(SiteText, AnEndedRowStaysALineOfItsParagraph) {
   EXPECT_EQ(b[0].plain, "Erste Zeile zweite Zeile");
 }
 
-TEST(SiteText, EmphasisOverAWrapStaysOneAndKeepsItsBlanks) {
+// Emphasis keeps the blanks its switches stand for, and a row that ends inside one closes it.
+TEST(SiteText, EmphasisKeepsItsBlanksAndEndsWithItsRow) {
   auto b = blocksof(
       "Niemals mit chlorhaltigen Reinigern mischen: *es entsteht giftiges Chlorgas, das*\n"
       "die Atemwege *reizt*.");
   ASSERT_EQ(b.size(), 1u);
   EXPECT_EQ(b[0].html,
-            "Niemals mit chlorhaltigen Reinigern mischen: <em>es entsteht giftiges Chlorgas, "
-            "das</em> die Atemwege <em>reizt</em>.");
+            "Niemals mit chlorhaltigen Reinigern mischen: <em>es entsteht giftiges Chlorgas,</em> "
+            "das die Atemwege <em>reizt</em>.");
 }
 
 TEST(SiteText, LinksKeepTheirBlanksAndAListOfThemItsCommas) {
