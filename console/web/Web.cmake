@@ -34,6 +34,12 @@ add_subdirectory(app)
 # The help files, made by the tools built for this machine.
 set(kv_native ${CMAKE_BINARY_DIR}/native)
 find_program(KV_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+include(${PROJECT_SOURCE_DIR}/tips/TipGroups.cmake)
+kv_tip_stems(kv_stems)
+set(kv_helpfiles)
+foreach(stem IN LISTS kv_stems)
+  list(APPEND kv_helpfiles ${kv_native}/disk/${stem}.hlp)
+endforeach()
 ExternalProject_Add(kv_native
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${kv_native}
@@ -42,19 +48,13 @@ ExternalProject_Add(kv_native
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${kv_native} --target tips helpbundle --parallel ${kv_cores}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${kv_native}/tools/helpbundle/helpbundle)
-include(${PROJECT_SOURCE_DIR}/tips/TipGroups.cmake)
-kv_tip_stems(kv_stems)
-set(kv_helpfiles)
-foreach(stem IN LISTS kv_stems)
-  list(APPEND kv_helpfiles ${kv_native}/disk/${stem}.hlp)
-endforeach()
+  BUILD_BYPRODUCTS ${kv_native}/tools/helpbundle/helpbundle ${kv_helpfiles})
 set(kv_bundle_file ${CMAKE_BINARY_DIR}/kelvmark.bundle)
 add_custom_command(
   OUTPUT ${kv_bundle_file}
   COMMAND ${kv_native}/tools/helpbundle/helpbundle ${kv_bundle_file} ${kv_helpfiles}
-  DEPENDS kv_native
-  COMMENT "Hilfedateien fuer den Browser"
+  DEPENDS kv_native ${kv_helpfiles} ${kv_native}/tools/helpbundle/helpbundle
+  COMMENT "Hilfedateien für den Browser"
   VERBATIM)
 add_custom_target(kv_webbundle DEPENDS ${kv_bundle_file})
 
