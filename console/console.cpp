@@ -38,6 +38,11 @@ struct State {
   QueuedKey queue[kQueueSize]{};
   int head = 0;
   int count = 0;
+  // Keys typed while the queue was full, in the order they came from `heldfirst` on: they
+  // stay in the input, ahead of the queue, and move up into it as keys are read. Only while
+  // the queue is full does this hold any (and only then does it take memory).
+  std::vector<QueuedKey> held;
+  size_t heldfirst = 0;
   uint8_t lastshift = 0;
 
   // Mouse driver.
@@ -97,19 +102,49 @@ int clamp(int v, int lo, int hi) {
   return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// A key from the keyboard: into the queue, or, while it is full, behind the keys waiting
+// for a place in it.
+void keyarrives(uint16_t code, uint8_t shift) {
+  State& s = st();
+  if (s.heldfirst == s.held.size() && keyappend(code, shift)) return;
+  s.held.push_back(QueuedKey{code, shift});
+}
+
+// The first held key moves up to the end of the queue, which has a place for it.
+void keymovesup() {
+  State& s = st();
+  if (s.heldfirst == s.held.size()) return;
+  const QueuedKey k = s.held[s.heldfirst++];
+  if (s.heldfirst == s.held.size()) {
+    s.held.clear();
+    s.heldfirst = 0;
+  }
+  keyappend(k.code, k.shift);
+}
+
+// A key that loses its place in the queue waits ahead of the held ones.
+void keymovesback(const QueuedKey& k) {
+  State& s = st();
+  if (s.heldfirst > 0) {
+    s.held[--s.heldfirst] = k;
+  } else {
+    s.held.insert(s.held.begin(), k);
+  }
+}
+
 void deliver() {
   State& s = st();
   for (const Event& ev : s.events) {
     switch (ev.kind) {
       case Event::Key:
-        keyappend(ev.key, ev.shift);
+        keyarrives(ev.key, ev.shift);
         break;
       case Event::MouseWheel:
         if (!s.mouse) break;
         s.mx = clamp((ev.col - 1) * 8, s.xmin, s.xmax);
         s.my = clamp((ev.row - 1) * 8, s.ymin, s.ymax);
         s.mouseknown = true;
-        keyappend(ev.button == 0 ? key::WheelUp : key::WheelDown);
+        keyarrives(ev.button == 0 ? key::WheelUp : key::WheelDown, 0);
         break;
       case Event::MouseMove:
       case Event::MousePress:
@@ -339,6 +374,7 @@ uint16_t keyremove() {
   QueuedKey k = s.queue[s.head];
   s.head = (s.head + 1) % kQueueSize;
   --s.count;
+  keymovesup();
   // Where the platform knows the keyboard's shift flags, they are read at this moment.
   uint8_t live = 0;
   if (s.platform && s.platform->liveshift(&live)) k.shift = live;
@@ -356,7 +392,11 @@ bool keyappend(uint16_t code, uint8_t shift) {
 
 void keyprepend(uint16_t code, uint8_t shift) {
   State& s = st();
-  if (s.count == kQueueSize) --s.count;
+  if (s.count == kQueueSize) {
+    // The last key has no place any more: it goes back to wait first for one.
+    --s.count;
+    keymovesback(s.queue[(s.head + s.count) % kQueueSize]);
+  }
   s.head = (s.head + kQueueSize - 1) % kQueueSize;
   s.queue[s.head] = QueuedKey{code, shift};
   ++s.count;
@@ -364,6 +404,8 @@ void keyprepend(uint16_t code, uint8_t shift) {
 
 void keyclear() {
   st().count = 0;
+  st().held.clear();
+  st().heldfirst = 0;
 }
 int keycount() {
   return st().count;

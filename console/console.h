@@ -84,14 +84,18 @@ void takeinput();
 void partialfile(const std::string& path);
 
 // ---- The keyboard queue (as the PC keeps it: at most 15 pending keys) ---------------------------
+// Keys typed while the queue is full are not lost: they wait in the input, in order, and
+// move up into the queue as keys are read.
 
 inline constexpr int kQueueSize = 15;
 bool keypending();
 uint16_t keypeek();
 // Removes the first key; shiftstate() then gives the shift flags that came with it.
 uint16_t keyremove();
-bool keyappend(uint16_t key, uint8_t shift = 0);   // false when full
-void keyprepend(uint16_t key, uint8_t shift = 0);  // ahead of all others; drops the last if full
+bool keyappend(uint16_t key, uint8_t shift = 0);  // false when full
+// Ahead of all others; when the queue is full, its last key goes back to wait first.
+void keyprepend(uint16_t key, uint8_t shift = 0);
+// Discards the pending keys and those waiting for a place.
 void keyclear();
 int keycount();
 uint8_t shiftstate();  // flags of the key most recently removed

@@ -45,7 +45,7 @@ void stuffkeys(std::initializer_list<uint16_t> keys) {
 }
 
 // Prepending from the last key to the first leaves them in order at the front; a full queue
-// loses its last key each time.
+// sends its last key back to wait each time.
 void injectkeys(const uint16_t* keys, int count) {
   st().unread = false;
   if (count > console::kQueueSize) count = console::kQueueSize;

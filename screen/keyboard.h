@@ -24,7 +24,8 @@ void stuffkeys(std::initializer_list<uint16_t> keys);
 
 // Puts keys of the program's own (a hotkey's Enter, a click's key, the input field's
 // replay) in front of the pending keys, in order; the keys typed ahead stay pending behind
-// them. The queue keeps 15: what no longer fits is dropped from the end of the queue.
+// them. The queue keeps 15: typed keys that no longer fit wait, in order, for a place in it.
+// Of more than 15 keys injected at once the first 15 are kept.
 void injectkeys(const uint16_t* keys, int count);
 void injectkeys(std::initializer_list<uint16_t> keys);
 uint16_t lastkey();

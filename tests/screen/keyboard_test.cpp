@@ -121,32 +121,56 @@ TEST(Keyboard, InjectedKeysGoInFrontAndTheTypedKeysStayBehindInOrder) {
   }
 }
 
-TEST(Keyboard, AFullQueueLosesItsLastKeysNeverOnesInTheMiddle) {
+TEST(Keyboard, TypedKeysThatAFullQueuePushesOutWaitBehindItInOrder) {
   console::VirtualConsole vc;
   console::run(vc, [] {
-    // 14 typed, 3 injected: the last two typed keys no longer fit.
+    // 14 typed, 3 injected: the queue holds 15, the last two typed keys come after them.
     for (int i = 0; i < 14; ++i) console::keyappend(letter(i));
     injectkeys({Enter, Tab, Esc});
+    EXPECT_EQ(console::keycount(), 15);
     std::vector<uint16_t> want = {Enter, Tab, Esc};
-    for (int i = 0; i < 12; ++i) want.push_back(letter(i));
+    for (int i = 0; i < 14; ++i) want.push_back(letter(i));
     EXPECT_EQ(pending(), want);
-    // More than 15 injected: the first 15 of them.
+    // More than 15 injected: the first 15 of them, then the key typed before.
     std::vector<uint16_t> many(20);
     for (int i = 0; i < 20; ++i) many[i] = letter(i);
     console::keyappend(Esc);
     injectkeys(many.data(), 20);
-    EXPECT_EQ(pending(), std::vector<uint16_t>(many.begin(), many.begin() + 15));
+    want.assign(many.begin(), many.begin() + 15);
+    want.push_back(Esc);
+    EXPECT_EQ(pending(), want);
   });
 }
 
-TEST(Keyboard, ABurstOfTwentyKeysKeepsItsFirstFifteen) {
+// Keys that arrive while the queue is full wait where they came from and move up as keys
+// are read; a key put back or injected in front of a full queue pushes the last one back
+// to them. Throwing typed keys away (flushkeys, stuffkeys) takes the waiting ones too.
+TEST(Keyboard, ABurstOfTwentyKeysKeepsAllTwenty) {
+  const std::string burst = "abcdefghijklmnopqrst";
+  auto keysof = [](std::string_view s) {
+    std::vector<uint16_t> keys;
+    for (char c : s) keys.push_back(console::charkey(static_cast<uint8_t>(c)));
+    return keys;
+  };
   console::VirtualConsole vc;
-  vc.bytes("abcdefghijklmnopqrst");
-  console::run(vc, [] {
+  vc.bytes(burst).bytes(burst).bytes(burst).bytes("xy");
+  console::run(vc, [&] {
     console::waitevent();
-    std::vector<uint16_t> want;
-    for (char c : std::string("abcdefghijklmno")) want.push_back(console::charkey(c));
+    EXPECT_EQ(console::keycount(), 15);
+    EXPECT_EQ(pending(), keysof(burst));
+    // The first key read and put back, as the viewer does before its search.
+    console::waitevent();
+    EXPECT_EQ(waitkey(), console::charkey('a'));
+    unreadkey();
+    injectkeys({End});
+    std::vector<uint16_t> want = {End};
+    for (uint16_t k : keysof(burst)) want.push_back(k);
     EXPECT_EQ(pending(), want);
+    // Discarded: the waiting keys as well as the queue's.
+    console::waitevent();
+    flushkeys();
+    EXPECT_FALSE(console::keypending());
+    EXPECT_EQ(waitkey(), console::charkey('x'));
   });
 }
 

@@ -103,6 +103,12 @@ burst "milchreis"
 waitfor "Suche: milchreis" || fail "\"milchreis\" in einem Zug im Suchfeld"
 tm send-keys -t e2e Enter
 waitfor "Mit Zimt" || status=1
+# More keys in one write than the key queue holds: those that do not fit wait for a place.
+burst "abcdefghijklmnopqrstu"
+waitfor "Finde: abcdefghijklmnopqrstu " || fail "21 Buchstaben in einem Zug kommen nicht alle an"
+tm send-keys -t e2e Escape
+promptgone() { ! panehas "Finde:"; }
+waituntil "das Suchfeld bleibt offen" promptgone || status=1
 
 echo "== Tastenblock und Mausrad"
 tm send-keys -t e2e Tab

@@ -81,6 +81,16 @@ TEST(Search, ASearchTypedInOneBurstKeepsEveryKey) {
        "  Suche: ", "milch", "Milch"},
       {"a beginning", [](console::VirtualConsole& vc) { vc.bytes("milchr"); },
        "  Finde: ", "milchr", "Milchreis"},
+      // Longer than the key queue: the keys that do not fit wait for a place in it.
+      {"a word of 21 letters",
+       [](console::VirtualConsole& vc) { vc.bytes("abcdefghijklmnopqrstu"); },
+       "  Finde: ", "abcdefghijklmnopqrstu", "Dreissig D"},
+      {"Space and 28 letters",
+       [](console::VirtualConsole& vc) { vc.bytes(" abcdefghijklmnopqrstuvwxyzab"); },
+       "  Suche: ", "abcdefghijklmnopqrstuvwxyzab", "Lange Seite"},
+      {"Space and 30 letters",
+       [](console::VirtualConsole& vc) { vc.bytes(" abcdefghijklmnopqrstuvwxyzabcd"); },
+       "  Suche: ", "abcdefghijklmnopqrstuvwxyzabcd", "Dreissig D"},
   };
   for (const Case& c : cases) {
     console::VirtualConsole vc;
