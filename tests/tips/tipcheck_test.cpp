@@ -307,6 +307,47 @@ TEST(CheckFile, FailsOnARowThatBeginsWithASwitchOrPartsANumberFromItsUnit) {
   EXPECT_GT(apart.rows, 6);
 }
 
+TEST(CheckFile, EveryWordOfTheListMustReachItsTipByThePrefixSearch) {
+  const Parsed p = parse(kGood);
+  std::vector<std::string> errors;
+  const std::vector<tipgroups::Word> words = tipgroups::parsewords(
+      "# Wörter\n\nHaushalt = Essig\nkühl = Kühlschrank\nGrau = Weiße Wäsche\nEssig = Essig\n",
+      "w.txt", errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_EQ(words[1].word, "kühl");
+  EXPECT_EQ(words[1].where, "w.txt:4");
+  CheckReport good;
+  tipgroups::checkcollection(p.tips, good, words);
+  tipgroups::checkfile(p.tips, "t.hlp", compiled(generated(p.tips, kE)), good, words);
+  EXPECT_TRUE(good.errors.empty()) << good.errors.front();
+  EXPECT_EQ(good.wordhits, 4);
+  EXPECT_NE(tipgroups::figures(good).find("word list: 4 words, 4 reach their tip"),
+            std::string::npos)
+      << tipgroups::figures(good);
+
+  // "Kühl" now begins a name of another tip that sorts first; "Ess" finds nothing else.
+  const std::vector<tipgroups::Word> wrong =
+      tipgroups::parsewords("Kühl = Essig\nEssig = Kühlschrank\nBrot = Essig\n", "w.txt", errors);
+  CheckReport bad;
+  tipgroups::checkfile(p.tips, "t.hlp", compiled(generated(p.tips, kE)), bad, wrong);
+  EXPECT_TRUE(has(bad.errors, "w.txt:1: \"Kühl\" finds \"Kühlschrank\" instead of \"Essig\""));
+  EXPECT_TRUE(has(bad.errors, "w.txt:2: \"Essig\" finds \"Essig\" instead of \"Kühlschrank\""));
+  EXPECT_TRUE(has(bad.errors, "w.txt:3: \"Brot\" finds no tip instead of \"Essig\""));
+  EXPECT_EQ(bad.wordsmissed.size(), 3u);
+  EXPECT_NE(tipgroups::figures(bad).find("(0.0 %)"), std::string::npos) << tipgroups::figures(bad);
+
+  CheckReport unknown;
+  tipgroups::checkcollection(p.tips, unknown,
+                             tipgroups::parsewords("Brot = Brot\n", "w.txt", errors));
+  EXPECT_TRUE(has(unknown.errors, "w.txt:1: \"Brot\" is no tip's keyword"));
+  errors.clear();
+  tipgroups::parsewords("ohne Gleichheitszeichen\nEssig = Essig\nessig = Kühlschrank\n", "w.txt",
+                        errors);
+  EXPECT_TRUE(has(errors, "w.txt:1: not \"word = keyword\""));
+  EXPECT_TRUE(has(errors, "w.txt:3: \"essig\" is in the list twice"));
+}
+
 TEST(CheckCollection, FailsOnAParagraphThatBeginsWithEmphasis) {
   CheckReport r;
   tipgroups::checkcollection(parse(replaced(kGood, "Höchstens 7 °C.", "*Höchstens* 7 °C.")).tips,

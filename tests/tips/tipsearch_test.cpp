@@ -3,6 +3,8 @@
 // prefix search of the whole name.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,55 @@ TEST(TipSearch, EveryCompiledFilePassesTheNameAndLinkCheck) {
   EXPECT_EQ(report.files.size(), 21u);
   EXPECT_EQ(report.textlinks, 0);
   EXPECT_EQ(report.withoutincoming, 0);
+}
+
+std::vector<tipgroups::Word> wordlist() {
+  std::ifstream in(KV_TIP_WORDS, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> errors;
+  std::vector<tipgroups::Word> words = tipgroups::parsewords(text.str(), "words.txt", errors);
+  for (const std::string& e : errors) ADD_FAILURE() << e;
+  return words;
+}
+
+TEST(TipSearch, EveryWordOfTheListReachesItsTipByThePrefixSearchInEveryFile) {
+  const std::vector<Tip> tips = sortedtips();
+  const std::vector<tipgroups::Word> words = wordlist();
+  ASSERT_GE(words.size(), 450u);
+  tipgroups::CheckReport report;
+  tipgroups::checkcollection(tips, report, words);
+  for (int group = -1; group < tipgroups::groupcount; ++group)
+    tipgroups::checkfile(tips, "g" + std::to_string(group), helpfile(tips, group), report, words);
+  for (const std::string& e : report.errors) ADD_FAILURE() << e;
+  EXPECT_EQ(report.wordsearches, static_cast<int>(21 * words.size()));
+  EXPECT_EQ(report.wordhits, report.wordsearches);
+}
+
+TEST(TipSearch, ShortWordsOfWorriedPeopleReachTheFirstAidTips) {
+  const std::vector<Tip> tips = sortedtips();
+  helptest::MemoryFile file(helpfile(tips, -1));
+  ASSERT_TRUE(help::helpopen(helptest::MemoryFile::kName));
+  const struct {
+    const char* typed;
+    const char* title;
+  } cases[] = {
+      {"M\x81"
+       "cke",
+       "Insektenstiche"},
+      {"brand", "Verbr\x81hungen"},
+      {"verbr", "Verbr\x81hungen"},
+      {"schnitt", "Schnittwunden"},
+      {"gift", "Vergiftung"},
+      {"teer", "Harz"},
+      {"holz",
+       "Holzm\x94"
+       "bel"},
+      {"soda", "Soda (Waschsoda)"},
+      {"induktionsfeld", "Induktion"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(titleof(help::findentry(c.typed, help::Match::prefix)), c.title) << c.typed;
 }
 
 TEST(TipSearch, APrefixStopsAtTheShortestNameThatBeginsWithIt) {

@@ -2,11 +2,13 @@
 // groups and of all tips, or checks the help files compiled from them.
 //
 //   tipgroups [--width W] [--summary] --out DIR SOURCE...
-//   tipgroups [--width W] --check DIR SOURCE...
+//   tipgroups [--width W] --check DIR [--words LIST] SOURCE...
 //
 // --out writes DIR/<stem>.txt for every group ("kelva.txt" ... "kelvXZ.txt") and DIR/alle.txt.
 // --check reads DIR/<stem>.hlp of the same 21 files, checks that every name of every tip
-// finds it and every link works in each of them, and prints the figures of the collection.
+// finds it and every link works in each of them, and that every word of LIST ("word =
+// keyword" lines) reaches its tip by the prefix search in each of them, and prints the
+// figures of the collection.
 // Both exit with 1 and the problems on stderr when a source is wrong, a limit would break or
 // a check fails.
 #include <charconv>
@@ -29,7 +31,7 @@ constexpr int maxlines = 20;
 
 int usage() {
   std::cerr << "usage: tipgroups [--width W] [--summary] --out DIR SOURCE...\n"
-               "       tipgroups [--width W] --check DIR SOURCE...\n";
+               "       tipgroups [--width W] --check DIR [--words LIST] SOURCE...\n";
   return 2;
 }
 
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
   bool summary = false;
   std::string outdir;
   std::string checkdir;
+  std::string wordlist;
   std::vector<std::string> sources;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
       outdir = argv[++i];
     } else if (arg == "--check" && i + 1 < argc) {
       checkdir = argv[++i];
+    } else if (arg == "--words" && i + 1 < argc) {
+      wordlist = argv[++i];
     } else if (arg == "--summary") {
       summary = true;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -91,9 +96,18 @@ int main(int argc, char** argv) {
   tipgroups::sorttips(tips);
   std::vector<std::string> collisions;
   if (errors.empty()) tipgroups::addspellings(tips, collisions);
+  std::vector<tipgroups::Word> words;
+  if (!wordlist.empty()) {
+    std::string text;
+    if (!readfile(wordlist, text))
+      errors.push_back(wordlist + ": cannot read");
+    else
+      words =
+          tipgroups::parsewords(text, std::filesystem::path(wordlist).filename().string(), errors);
+  }
   tipgroups::CheckReport report;
   report.notes = collisions;
-  if (errors.empty()) tipgroups::checkcollection(tips, report);
+  if (errors.empty()) tipgroups::checkcollection(tips, report, words);
   errors.insert(errors.end(), report.errors.begin(), report.errors.end());
 
   if (!checkdir.empty()) {
@@ -106,7 +120,7 @@ int main(int argc, char** argv) {
         errors.push_back(file + ": cannot read");
         continue;
       }
-      tipgroups::checkfile(tips, file, bytes, report);
+      tipgroups::checkfile(tips, file, bytes, report, words);
     }
     if (errors.empty()) errors = report.errors;
     for (const std::string& n : report.notes) std::cout << "tipgroups: note: " << n << "\n";

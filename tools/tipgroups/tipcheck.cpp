@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <numeric>
 #include <set>
@@ -172,8 +173,55 @@ void spread(const char* what, const std::vector<int>& v, std::string& out) {
 
 }  // namespace
 
-void checkcollection(const std::vector<Tip>& tips, CheckReport& report) {
+std::vector<Word> parsewords(std::string_view text, std::string_view filename,
+                             std::vector<std::string>& errors) {
+  std::vector<Word> out;
+  std::set<std::string> seen;
+  size_t pos = 0;
+  int number = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string where = std::string(filename) + ":" + std::to_string(number);
+    if (line.empty() || line[0] == '#') continue;
+    const size_t eq = line.find(" = ");
+    auto trim = [](std::string_view v) {
+      while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+      while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+      return std::string(v);
+    };
+    if (eq == std::string_view::npos) {
+      errors.push_back(where + ": not \"word = keyword\"");
+      continue;
+    }
+    Word w{trim(line.substr(0, eq)), trim(line.substr(eq + 3)), where};
+    std::u32string letters;
+    if (w.word.empty() || w.tip.empty() || !decodeutf8(w.word, letters)) {
+      errors.push_back(where + ": not \"word = keyword\"");
+      continue;
+    }
+    if (!seen.insert(normname(w.word)).second) {
+      errors.push_back(where + ": \"" + w.word + "\" is in the list twice");
+      continue;
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+void checkcollection(const std::vector<Tip>& tips, CheckReport& report,
+                     const std::vector<Word>& words) {
   const std::map<std::string, int> names = nameindex(tips);
+  report.words = static_cast<int>(words.size());
+  for (const Word& w : words) {
+    const auto hit = names.find(normname(w.tip));
+    if (hit == names.end() || tips[hit->second].name != w.tip)
+      report.errors.push_back(w.where + ": \"" + w.tip + "\" is no tip's keyword");
+  }
   report.tipspergroup.assign(groupcount, 0);
   report.names.assign(tips.size(), 0);
   report.aliases.assign(tips.size(), 0);
@@ -225,7 +273,7 @@ void checkcollection(const std::vector<Tip>& tips, CheckReport& report) {
 }
 
 void checkfile(const std::vector<Tip>& tips, const std::string& name, const std::string& bytes,
-               CheckReport& report) {
+               CheckReport& report, const std::vector<Word>& words) {
   console::setmemoryfile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   CheckReport::File file{name, bytes.size(), 0, 0};
   if (!help::helpopen(name)) {
@@ -373,6 +421,22 @@ void checkfile(const std::vector<Tip>& tips, const std::string& name, const std:
              " instead of " + nameof(want[l]));
     }
   }
+  // Every word of the list, typed into the prefix search, reaches the tip meant.
+  report.words = std::max(report.words, static_cast<int>(words.size()));
+  std::map<std::string, int> bykeyword;
+  for (size_t i = 0; i < tips.size(); ++i) bykeyword.emplace(tips[i].name, static_cast<int>(i));
+  for (const Word& w : words) {
+    const auto want = bykeyword.find(w.tip);
+    if (want == bykeyword.end()) continue;
+    ++report.wordsearches;
+    const int hit = tipat(help::findentry(cp437(w.word), help::Match::prefix));
+    if (hit == want->second) {
+      ++report.wordhits;
+      continue;
+    }
+    report.wordsmissed.insert(w.word);
+    fail(w.where + ": \"" + w.word + "\" finds " + nameof(hit) + " instead of \"" + w.tip + "\"");
+  }
   help::helpclose();
   console::setmemoryfile(name, nullptr, 0);
   report.files.push_back(file);
@@ -414,6 +478,15 @@ std::string figures(const CheckReport& report) {
     out += "rows checked: " + std::to_string(report.rows) +
            ", beginning with an emphasis switch: " + std::to_string(report.switchfirst) +
            ", numbers parted from their unit: " + std::to_string(report.partednumbers) + "\n";
+    if (report.words > 0) {
+      const int found = report.words - static_cast<int>(report.wordsmissed.size());
+      char rate[16];
+      std::snprintf(rate, sizeof rate, "%.1f", 100.0 * found / report.words);
+      out += "word list: " + std::to_string(report.words) + " words, " + std::to_string(found) +
+             " reach their tip by the prefix search in every file (" + rate + " %); " +
+             std::to_string(report.wordhits) + " of " + std::to_string(report.wordsearches) +
+             " searches\n";
+    }
     out += "exact searches: " + std::to_string(report.searches) +
            ", failed checks: " + std::to_string(report.errors.size()) + "\n";
   }
