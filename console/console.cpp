@@ -58,6 +58,7 @@ struct State {
   Button buttons[3];
 
   Interpreter interpreter;
+  std::function<void()> onclose;
   bool handler = false;
   bool erroractive = false;
   std::string endmessage;
@@ -510,6 +511,15 @@ void runcmd(std::string_view cmdline) {
 
 void endprog() {
   throw ProgramEnd{0};
+}
+
+void setonclose(std::function<void()> onclose) {
+  st().onclose = std::move(onclose);
+}
+
+void windowclosed() {
+  if (std::function<void()> onclose = st().onclose) onclose();
+  endprog();
 }
 
 bool execprogram(const std::string& path) {

@@ -148,6 +148,13 @@ int shell(std::string_view cmdline);
 [[noreturn]] void runcmd(std::string_view cmdline);
 [[noreturn]] void endprog();
 
+// Closing the program's window asks the program to end. That is endprog() unless the program
+// names another way for a stretch of its work (an empty function: endprog() again); the way
+// named ends the program itself, by throwing ProgramEnd.
+void setonclose(std::function<void()> onclose);
+// What the window console does when its window is closed.
+[[noreturn]] void windowclosed();
+
 // Ends this program and runs the program file `path` in its place, with the terminal
 // restored; the exit code of `path` becomes ours. Returns false if it cannot be started.
 bool execprogram(const std::string& path);

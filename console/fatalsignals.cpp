@@ -44,6 +44,12 @@ void onfatal(int sig) {
   raise(sig);
 }
 
+// A library that gives up ends the process with exit() (Xlib does when the connection to the
+// display breaks): no destructor of the copy runs then, but this does.
+void onexit() {
+  removepartial();
+}
+
 void onterminate() {
   restore();
   removepartial();
@@ -83,6 +89,7 @@ void install(void (*restorefn)()) {
     if (!crash) setfatal(sig, false);
   }
   gOldTerminate = std::set_terminate(onterminate);
+  [[maybe_unused]] static const bool atexitset = std::atexit(onexit) == 0;
   gInstalled = true;
 }
 

@@ -4,7 +4,9 @@
 // first let the console put its device back (`restore`, async-signal-safe), then remove the
 // partial file, and end the process by that signal. Of those signals, one that was ignored
 // when the program started stays ignored; the crashes are always handled. The signals a
-// console ends the program on by itself (INT, TERM, HUP, QUIT) are not among them.
+// console ends the program on by itself (INT, TERM, HUP, QUIT) are not among them. An end by
+// exit() (a library that gives up, as Xlib does when the display goes) removes the partial
+// file as well.
 #pragma once
 
 #include <vector>

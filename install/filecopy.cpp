@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -35,6 +37,32 @@ bool regularfiles(const std::string& folder, std::vector<std::string>& names) {
   closedir(dir);
   std::sort(names.begin(), names.end());
   return true;
+}
+
+// The temporary file of a copy: this prefix and the six characters mkostemp chooses.
+constexpr std::string_view kPartialPrefix = ".kvcopy.";
+constexpr size_t kPartialName = kPartialPrefix.size() + 6;
+
+// Removes the temporary files that earlier copies into `folder` left behind when their
+// process ended without a word (the display gone, the machine switched off). A copy holds
+// its file locked while it runs, so a file that is still locked is another copy's, running
+// now, and stays.
+void removestrays(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() != kPartialName || !name.starts_with(kPartialPrefix)) continue;
+    int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat sb {};
+    if (fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  closedir(dir);
 }
 
 bool spaceerror(int err) {
@@ -154,7 +182,7 @@ bool copyfile(const std::string& from, const std::string& to, const std::string&
   }
 
   // The bytes go to a temporary file beside the target, which then takes the target's name.
-  std::string temp = join(to, ".kvcopy.XXXXXX");
+  std::string temp = join(to, std::string(kPartialPrefix) + "XXXXXX");
   Fd out(mkostemp(temp.data(), O_CLOEXEC));
   if (out.get() < 0) {
     problem = spaceerror(errno)    ? CopyProblem::DiskFull
@@ -163,6 +191,10 @@ bool copyfile(const std::string& from, const std::string& to, const std::string&
     return false;
   }
   Partial partial(temp);
+  // Locked until the file has the target's name (the second descriptor keeps the lock past
+  // the close of the first): a later copy takes only an unlocked one for a stray.
+  flock(out.get(), LOCK_EX | LOCK_NB);
+  Fd lock(fcntl(out.get(), F_DUPFD_CLOEXEC, 0));
   bool ok = copybytes(in.get(), out.get(), problem);
   if (ok && (fchmod(out.get(), source.st_mode & 0777) != 0 || fsync(out.get()) != 0)) {
     problem = spaceerror(errno) ? CopyProblem::DiskFull : CopyProblem::CannotWrite;
@@ -186,6 +218,7 @@ CopyResult copyfolder(const std::string& from, const std::string& to) {
   CopyResult result;
   std::vector<std::string> names;
   if (!regularfiles(from, names)) return result;
+  removestrays(to);
   result.found = static_cast<int>(names.size());
   for (const std::string& name : names) {
     if (watcher()) watcher()(name);

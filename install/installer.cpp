@@ -19,6 +19,9 @@ constexpr std::string_view kTitle = "               INSTALLATION DES KELVMARK-PR
 constexpr std::string_view kNotice = "QZ-KELVMARK 2.0 - Installation  Datum: ";
 static_assert(kNotice.size() == 39);
 constexpr std::string_view kStopped = "Installation abgebrochen.";
+constexpr std::string_view kWindowClosed = "Das Fenster wurde geschlossen.";
+// The exit code of an installation broken off by closing its window: that of Ctrl+C.
+constexpr int kBrokenOff = 130;
 // What cd says about a name it cannot enter (code page 437).
 constexpr std::string_view kBadFolderName = "Ung\x81ltiges Verzeichnis";
 
@@ -114,6 +117,20 @@ void installmain() {
   screen::inputfield(16, 53, answer);
   if (answer == "N" || answer == "n") cancel();
 
+  // From here on closing the window breaks the installation off, as Ctrl+C does: it says so
+  // and ends with 130; what the copy had begun is removed as it unwinds.
+  struct CloseGuard {
+    CloseGuard() {
+      console::setonclose([] {
+        showmessage(kWindowClosed);
+        showmessage(kStopped);
+        throw console::ProgramEnd{kBrokenOff};
+      });
+    }
+    ~CloseGuard() { console::setonclose(nullptr); }
+    CloseGuard(const CloseGuard&) = delete;
+    CloseGuard& operator=(const CloseGuard&) = delete;
+  } closeguard;
   screen::puttext(18, 20, "Dateien werden kopiert. BITTE WARTEN...");
   screen::puttext(19, 20, "Nach der Installation wird das Programm gestartet.");
   // Each step relies on the one before: a drive that is not there, a folder name that cd

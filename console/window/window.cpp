@@ -356,8 +356,8 @@ void Window::handle(const SDL_Event& ev, std::vector<Event>& out) {
   }
   switch (ev.type) {
     case SDL_QUIT:
-      // Closing the window ends the program as its own end item does.
-      endprog();
+      // Closing the window ends the program as its own end item does, or as it says.
+      windowclosed();
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
           ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||

@@ -1,7 +1,9 @@
 #include "install/filecopy.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -113,6 +115,37 @@ TEST(FileCopy, TheWatchSeesEachFileBeforeItsCopy) {
   EXPECT_EQ(seen, (std::vector<std::string>{"a.hlp fehlt", "b.hlp fehlt"}));
   copyfolder(f.from, f.to);
   EXPECT_EQ(seen.size(), 2u);
+}
+
+// A copy that ended without a word (the display gone, the power cut) leaves its temporary
+// file: the next copy into that folder removes it. A copy that still runs (its file held)
+// and files that only look alike stay.
+TEST(FileCopy, StrayPartialFilesOfAnEarlierCopyAreRemoved) {
+  Folders f;
+  writefile(f.from + "/a.hlp", "A");
+  writefile(f.to + "/.kvcopy.Ab12Cd", std::string(1000, 'x'));
+  writefile(f.to + "/.kvcopy.Running", "running");  // not one of ours: other length
+  writefile(f.to + "/.kvcopy.Zz99zz", "held");
+  writefile(f.to + "/kvcopy.Ab12Cd", "mine");
+  std::filesystem::create_directory(f.to + "/.kvcopy.Dir123");
+  // A copy that still runs holds its file.
+  int held = ::open((f.to + "/.kvcopy.Zz99zz").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  // The lock is the running copy's: a child process holds it while this one copies.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  ::close(held);
+  CopyResult r = copyfolder(f.from, f.to);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(r.copied, 1);
+  EXPECT_EQ(listing(f.to), (std::vector<std::string>{".kvcopy.Dir123", ".kvcopy.Running",
+                                                     ".kvcopy.Zz99zz", "a.hlp", "kvcopy.Ab12Cd"}));
 }
 
 TEST(FileCopy, AFolderInTheWayOfATargetIsLeftAlone) {

@@ -635,6 +635,38 @@ TEST(Installer, TheTerminalShowsTheInstallationWhileTheCopyRuns) {
   floppy.expectcopied(floppy.drives.home() + "/KELVMARK");
 }
 
+// Closing the window while the files are copied breaks the installation off as Ctrl+C does:
+// exit code 130, said on the screen and after the end, no partial file, kelvmark not started.
+// Before the copy, closing the window ends the program as a cancel does.
+TEST(Installer, ClosingTheWindowDuringTheCopyBreaksTheInstallationOff) {
+  Floppy floppy;
+  console::VirtualConsole vc;
+  struct Unwatch {
+    ~Unwatch() { setcopywatch(nullptr); }
+  } unwatch;
+  std::string target = floppy.drives.home() + "/KELVMARK";
+  setcopywatch([&](const std::string& name) {
+    if (name == "kelva.hlp") console::windowclosed();
+  });
+  vc.keys({key::Enter, key::Enter, key::Enter});
+  EXPECT_EQ(runinstall(vc), 130);
+  EXPECT_EQ(shownmessages(),
+            (std::vector<std::string>{"Das Fenster wurde geschlossen.", kStopped}));
+  EXPECT_TRUE(onscreen(vc, "Das Fenster wurde geschlossen."));
+  EXPECT_TRUE(vc.execs().empty());
+  EXPECT_EQ(listing(target), (std::vector<std::string>{"alle.hlp", "install"}));
+}
+
+TEST(Installer, ClosingTheWindowAtTheQuestionsEndsWithoutAWord) {
+  Floppy floppy;
+  std::vector<std::string> before = tree(floppy.drives.base());
+  console::VirtualConsole vc;
+  vc.key(key::Enter).check([] { console::windowclosed(); });
+  EXPECT_EQ(runinstall(vc), 0);
+  EXPECT_TRUE(shownmessages().empty());
+  EXPECT_EQ(tree(floppy.drives.base()), before);
+}
+
 TEST(Installer, TheDateTurnsIntoDayMonthYear) {
   EXPECT_EQ(datedots("12-24-1991"), "24.12.1991");
   EXPECT_EQ(datedots("01-02-2003"), "02.01.2003");

@@ -401,10 +401,22 @@ bool partialin(const std::string& folder) {
 // The installer's copy broken off in its window: SIGTERM ends it through the window's own
 // way out, SIGUSR1 and SIGXFSZ (the file size limit reached) through the handlers of the
 // signals that end the process. Each ends it by that signal and leaves no partial file.
-bool brokencopy(const std::string& install, int sig) {
-  std::printf("-- Kopie abgebrochen durch %s\n", strsignal(sig));
+// Closing the window breaks it off with exit code 130; losing the display (its X server
+// ends) ends it too. Neither leaves a partial file.
+enum class Break { Signal, Close, DisplayLost };
+
+bool brokencopy(const std::string& install, Break how, int sig) {
+  if (how == Break::Signal) {
+    std::printf("-- Kopie abgebrochen durch %s\n", strsignal(sig));
+  } else {
+    std::printf("-- Kopie abgebrochen: %s\n",
+                how == Break::Close ? "Fenster geschlossen" : "Anzeige verloren");
+  }
   std::fflush(stdout);
-  const std::string base = g_work + "/copy" + std::to_string(sig);
+  const std::string base = g_work + "/copy" +
+                           (how == Break::Signal  ? std::to_string(sig)
+                            : how == Break::Close ? std::string("close")
+                                                  : std::string("display"));
   const std::string floppy = base + "/floppy", home = base + "/home";
   const std::string target = home + "/KELVMARK";
   std::filesystem::create_directories(floppy);
@@ -420,6 +432,32 @@ bool brokencopy(const std::string& install, int sig) {
   std::filesystem::copy_file(install, floppy + "/install",
                              std::filesystem::copy_options::overwrite_existing);
   const std::string program = floppy + "/install";
+  // The display that is lost: an X server of its own, which ends while the copy runs.
+  pid_t xserver = -1;
+  std::string olddisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  if (how == Break::DisplayLost) {
+    int n = 150;
+    while (n < 250 && std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    const std::string display = ":" + std::to_string(n);
+    xserver = fork();
+    if (xserver == 0) {
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    waitfor([&] { return sh("xdotool getdisplaygeometry >/dev/null 2>&1") == 0; }, 20s);
+  }
+  auto lostdisplay = [&] {
+    if (xserver <= 0) return;
+    kill(xserver, SIGTERM);
+    waitpid(xserver, nullptr, 0);
+    xserver = -1;
+    setenv("DISPLAY", olddisplay.c_str(), 1);
+  };
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(floppy.c_str()) != 0) _exit(126);
@@ -459,9 +497,12 @@ bool brokencopy(const std::string& install, int sig) {
         std::printf("FEHLER: Die Kopie hat nicht begonnen\n");
         ok = false;
       }
-      kill(pid, sig);
+      if (how == Break::Signal) kill(pid, sig);
+      if (how == Break::Close) closewindow(std::stoul(id));
+      if (how == Break::DisplayLost) lostdisplay();
     }
   }
+  lostdisplay();
   int status = 0;
   if (!waitfor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60s)) {
     std::printf("FEHLER: Das Programm endet nicht\n");
@@ -469,8 +510,16 @@ bool brokencopy(const std::string& install, int sig) {
     waitpid(pid, &status, 0);
     return false;
   }
-  if (!(WIFSIGNALED(status) && WTERMSIG(status) == sig)) {
+  if (how == Break::Signal && !(WIFSIGNALED(status) && WTERMSIG(status) == sig)) {
     std::printf("FEHLER: Ende mit Status %d statt durch das Signal %d\n", status, sig);
+    ok = false;
+  }
+  if (how == Break::Close && !(WIFEXITED(status) && WEXITSTATUS(status) == 130)) {
+    std::printf("FEHLER: Ende mit Status %d statt mit Exit-Code 130\n", status);
+    ok = false;
+  }
+  if (how == Break::DisplayLost && (!WIFEXITED(status) || WEXITSTATUS(status) == 0)) {
+    std::printf("FEHLER: Ende mit Status %d statt mit einem Fehler\n", status);
     ok = false;
   }
   if (partialin(target)) {
@@ -481,7 +530,7 @@ bool brokencopy(const std::string& install, int sig) {
     std::printf("FEHLER: Die Kopie lief bis zum Ende\n");
     ok = false;
   }
-  if (ok) std::printf("   beendet durch das Signal, keine halbe Kopie\n");
+  if (ok) std::printf("   beendet (Status %d), keine halbe Kopie\n", status);
   return ok;
 }
 
@@ -522,7 +571,11 @@ int main(int argc, char** argv) {
   int cases = static_cast<int>(std::size(kScenarios));
   for (int sig : {SIGTERM, SIGUSR1, SIGXFSZ}) {
     ++cases;
-    if (!brokencopy(install, sig)) ++failed;
+    if (!brokencopy(install, Break::Signal, sig)) ++failed;
+  }
+  for (Break how : {Break::Close, Break::DisplayLost}) {
+    ++cases;
+    if (!brokencopy(install, how, 0)) ++failed;
   }
   std::printf("%d passed, %d failed\n", cases - failed, failed);
   return failed ? 1 : 0;
