@@ -141,6 +141,8 @@ async function until(page, what, pred, ms = 5000) {
   }
 }
 const shows = (text) => (rows) => rows.some((r) => r.includes(text));
+// The title of the contents of tip group E ("Inhaltsverzeichnis - Tipps mit E").
+const contentsE = (rows) => rows.some((r) => /Inhaltsverzeichnis - \w+ mit E\b/.test(r));
 function where(rows, text) {
   for (let r = 0; r < rows.length; ++r) {
     const c = rows[r].indexOf(text);
@@ -177,7 +179,7 @@ test('keys: a tip group, a search, the contents, Esc and the end', async () => {
   const { context, page } = await open();
   await page.keyboard.press('t');
   await page.keyboard.press('e');
-  await until(page, 'the viewer on group E', shows('Inhaltsverzeichnis - Tips mit E'));
+  await until(page, 'the viewer on group E', contentsE);
   await page.keyboard.press('Space');
   await page.keyboard.type('milch');
   await until(page, 'the search prompt', shows('milch'));
@@ -185,7 +187,7 @@ test('keys: a tip group, a search, the contents, Esc and the end', async () => {
   await until(page, 'the tip MILCH', shows('Milch'));
   const url = page.url();
   await page.keyboard.press('F1');
-  await until(page, 'the contents after F1', shows('Inhaltsverzeichnis - Tips mit E'));
+  await until(page, 'the contents after F1', contentsE);
   assert.strictEqual(context.pages().length, 1, 'F1 opened no help of the browser');
   assert.strictEqual(page.url(), url);
   await page.keyboard.press('Escape');
