@@ -477,7 +477,7 @@ std::string Builder::grouppage(size_t gi) const {
       d.lead.empty() ? d.heading + ": " + std::to_string(members_[gi].size()) + " Tips" : d.lead;
   std::string out = head(d.heading + std::string(kDash) + std::string(kSiteName), description);
   out += top(true);
-  out += crumbs({{"index.html", "Start"}}, d.heading);
+  out += crumbs({{"index.html", "Startseite"}}, d.heading);
   out += "<main id=\"inhalt\">\n<h1>" + escaped(d.heading) + "</h1>\n";
   if (!d.lead.empty()) out += "<p class=\"lead\">" + escaped(d.lead) + "</p>\n";
   out += "<ul class=\"tips\">\n";
@@ -533,7 +533,7 @@ std::string Builder::tippage(const Tip& t, const SearchWords& words,
   if (next != nullptr) links += "<link rel=\"next\" href=\"" + next->page + ".html\">\n";
   std::string out = head(t.title + std::string(kDash) + std::string(kSiteName), description, links);
   out += top(true);
-  std::vector<std::pair<std::string, std::string>> trail{{"index.html", "Start"}};
+  std::vector<std::pair<std::string, std::string>> trail{{"index.html", "Startseite"}};
   if (t.group >= 0) {
     const Doc& g = docs_[groups_[size_t(t.group)]];
     trail.emplace_back(g.page + ".html", g.heading);
@@ -583,7 +583,7 @@ std::string Builder::helppage() const {
   std::string out = head("Hilfe zu diesen Seiten" + std::string(kDash) + std::string(kSiteName),
                          "Wie Sie die Tips auf diesen Seiten finden, lesen und drucken.");
   out += top(true);
-  out += crumbs({{"index.html", "Start"}}, "Hilfe");
+  out += crumbs({{"index.html", "Startseite"}}, "Hilfe");
   out += "<main id=\"inhalt\">\n<h1>Hilfe zu diesen Seiten</h1>\n";
   out += helptext(options_.search);
   out += "</main>\n";
@@ -596,7 +596,7 @@ std::string Builder::searchpage() const {
                          "Alle Tips durchsuchen: jedes Wort aus ihrem Text.",
                          "<script type=\"module\" src=\"suche.js\"></script>\n");
   out += top(false);
-  out += crumbs({{"index.html", "Start"}}, "Suche");
+  out += crumbs({{"index.html", "Startseite"}}, "Suche");
   out += "<main id=\"inhalt\">\n<h1>Suche</h1>\n";
   out += searchform("suchwort", true) + "\n";
   out += "<p id=\"stand\" role=\"status\"></p>\n<ol id=\"treffer\" class=\"hits\"></ol>\n";

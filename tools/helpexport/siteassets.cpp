@@ -28,7 +28,7 @@ form.find.big{margin:1rem 0 1.5rem;max-width:34rem}
 nav.crumbs ol{display:flex;flex-wrap:wrap;list-style:none;margin:.25rem 0 0;padding:0;color:var(--muted)}
 nav.crumbs li{display:flex;align-items:center;min-height:44px}
 nav.crumbs li+li::before{content:"\203A";padding:0 .5rem;color:var(--muted)}
-nav.crumbs a{display:inline-flex;align-items:center;min-height:44px}
+nav.crumbs a{display:inline-flex;align-items:center;justify-content:center;min-height:44px;min-width:44px}
 main{padding-bottom:1rem}
 h1{font-size:2rem;line-height:1.2;margin:.75rem 0 1rem;letter-spacing:-.01em}
 h2{font-size:1.3rem;line-height:1.3;margin:2rem 0 .75rem}
@@ -56,7 +56,7 @@ ol.hits p{margin:0;color:#333}
 mark{background:var(--mark);color:inherit}
 footer{border-top:1px solid var(--line);margin-top:1rem;color:var(--muted);font-size:1rem}
 footer p{margin:.5rem 0 1.5rem}
-footer a{display:inline-flex;align-items:center;min-height:44px}
+footer a{display:inline-flex;align-items:center;min-height:44px;min-width:44px}
 @media (max-width:30rem){h1{font-size:1.7rem}.brand span{display:none}nav.pager{grid-template-columns:1fr}nav.pager a.next{grid-column:1}}
 @media print{@page{margin:1.6cm}
 body{font-size:11pt;line-height:1.45;color:#000;background:#fff}

@@ -193,7 +193,7 @@ TEST(Site, AGroupListsItsOwnTipsAndATipLivesInItsLettersGroup) {
             std::string::npos);
   // Birne: start › Tips mit B › Birne, although the file with every tip lists it too.
   const std::string crumbs = between(b.files["birne.html"], "<nav class=\"crumbs\"", "</nav>");
-  EXPECT_NE(crumbs.find("<a href=\"index.html\">Start</a>"), std::string::npos);
+  EXPECT_NE(crumbs.find("<a href=\"index.html\">Startseite</a>"), std::string::npos);
   EXPECT_NE(crumbs.find("<a href=\"kelvb.html\">Tips mit B</a>"), std::string::npos);
   EXPECT_NE(crumbs.find("aria-current=\"page\">Birne<"), std::string::npos);
   EXPECT_NE(b.files["index.html"].find("href=\"alle.html\">Alle Tips von A bis Z"),
