@@ -75,6 +75,20 @@ Mono monoof(uint8_t a) {
   return m;
 }
 
+// A number from 1 to 9999 at the start of `v`, else 0.
+int sizenumber(const char* v) {
+  if (v == nullptr) return 0;
+  while (*v == ' ' || (*v >= '\t' && *v <= '\r')) ++v;
+  bool minus = false;
+  if (*v == '+' || *v == '-') minus = *v++ == '-';
+  int n = 0;
+  for (; *v >= '0' && *v <= '9'; ++v) {
+    n = n * 10 + (*v - '0');
+    if (n > 9999) return 0;
+  }
+  return minus ? 0 : n;
+}
+
 }  // namespace
 
 EnvLookup processenv() {
@@ -97,6 +111,10 @@ ColorMode colormode(const EnvLookup& env) {
 bool fullscreenterminal(const EnvLookup& env) {
   const char* term = env("TERM");
   return term != nullptr && *term != '\0' && !equals(term, "dumb");
+}
+
+SizeSetting sizesetting(const EnvLookup& env) {
+  return SizeSetting{sizenumber(env("LINES")), sizenumber(env("COLUMNS"))};
 }
 
 int displayclass(const EnvLookup& env) {

@@ -32,6 +32,15 @@ bool fullscreenterminal(const EnvLookup& env);
 // 1 (monochrome) in Mono mode and 4 (VGA) with colours.
 int displayclass(const EnvLookup& env);
 
+// The screen size that LINES and COLUMNS give, for a terminal that does not tell its own:
+// each read as atoi reads it (blanks, a sign, the digits up to the first other character),
+// 0 where that is not a number from 1 to 9999.
+struct SizeSetting {
+  int rows = 0;
+  int cols = 0;
+};
+SizeSetting sizesetting(const EnvLookup& env);
+
 // Appends the SGR sequence that switches from attribute `from` to `to`. `known` false means
 // the terminal's current rendition is unknown: the sequence then sets everything. Nothing
 // is appended when nothing visible changes. With `blink` (the display switched to blinking)

@@ -249,10 +249,9 @@ void Terminal::readsize() {
     cols_ = ws.ws_col;
   }
   if (rows_ <= 0 || cols_ <= 0) {
-    const char* l = std::getenv("LINES");
-    const char* c = std::getenv("COLUMNS");
-    rows_ = l ? std::atoi(l) : 0;
-    cols_ = c ? std::atoi(c) : 0;
+    const SizeSetting size = sizesetting(processenv());
+    rows_ = size.rows;
+    cols_ = size.cols;
   }
   if (rows_ <= 0 || cols_ <= 0) {
     rows_ = kRows;

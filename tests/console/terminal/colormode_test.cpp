@@ -73,6 +73,27 @@ TEST(ColorMode, ADumbOrUnknownTerminalCannotShowAFullScreen) {
   }
 }
 
+TEST(ColorMode, ScreenSizeFromLinesAndColumns) {
+  struct Case {
+    const char* value;  // nullptr: not set
+    int size;
+  } cases[] = {
+      {nullptr, 0}, {"", 0},      {"30", 30},        {" 30", 30},      {"+30", 30},
+      {"30x", 30},  {"x30", 0},   {"-5", 0},         {"0", 0},         {"9999", 9999},
+      {"10000", 0}, {"0025", 25}, {"4294967321", 0}, {"\t\n132", 132}, {"+", 0},
+  };
+  for (const Case& c : cases) {
+    Env env;
+    if (c.value != nullptr) env = {{"LINES", c.value}, {"COLUMNS", c.value}};
+    const SizeSetting size = sizesetting(lookup(env));
+    EXPECT_EQ(size.rows, c.size) << (c.value ? c.value : "(not set)");
+    EXPECT_EQ(size.cols, c.size) << (c.value ? c.value : "(not set)");
+  }
+  const Env one = {{"LINES", "30"}};
+  EXPECT_EQ(sizesetting(lookup(one)).rows, 30);
+  EXPECT_EQ(sizesetting(lookup(one)).cols, 0);
+}
+
 std::string sgr(ColorMode mode, uint8_t to, uint8_t from, bool known, bool blink = false) {
   std::string out;
   appendsgr(out, mode, to, from, known, blink);
