@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "tools/helpc/helpimage.h"
 
@@ -120,10 +121,32 @@ bool writewhole(const std::string& path, const std::string& bytes) {
   return writeall({{path, bytes}}, nullptr);
 }
 
+namespace {
+
+// A second name (a hard link beside it) for the file at `path`, which keeps its bytes while
+// a new file takes the name: the link's name; "" when there is no file; nothing when the
+// file cannot be kept (the folder takes no links).
+std::optional<std::string> keepold(const std::string& path) {
+  struct stat sb {};
+  if (::lstat(path.c_str(), &sb) != 0 && errno == ENOENT) return std::string();
+  for (int n = 0; n < 100; ++n) {
+    std::string name = path + ".old" + std::to_string(getpid()) + "-" + std::to_string(n);
+    if (::link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool writeall(const std::vector<std::pair<std::string, std::string>>& files, std::string* failed) {
   std::vector<std::string> temps;
+  // The replaced files, kept until all new ones are in place ("" where there was none).
+  std::vector<std::optional<std::string>> olds;
   auto fail = [&](const std::string& path) {
     for (const std::string& t : temps) ::unlink(t.c_str());
+    for (const std::optional<std::string>& o : olds)
+      if (o && !o->empty()) ::unlink(o->c_str());
     if (failed != nullptr) *failed = path;
     return false;
   };
@@ -136,11 +159,26 @@ bool writeall(const std::vector<std::pair<std::string, std::string>>& files, std
     temps.push_back(std::move(temp));
   }
   for (size_t k = 0; k < files.size(); ++k) {
-    if (std::rename(temps[k].c_str(), files[k].first.c_str()) != 0) {
+    const std::string& path = files[k].first;
+    // With more files to come, the old one is kept: a later rename that fails puts it back.
+    olds.push_back(k + 1 < files.size() ? keepold(path) : std::nullopt);
+    if (std::rename(temps[k].c_str(), path.c_str()) != 0) {
+      // The files renamed before go back; one whose old bytes cannot take its name again
+      // keeps them under the second name.
+      for (size_t j = 0; j < k; ++j) {
+        if (olds[j] && olds[j]->empty()) {
+          ::unlink(files[j].first.c_str());
+        } else if (olds[j]) {
+          std::rename(olds[j]->c_str(), files[j].first.c_str());
+        }
+        olds[j].reset();
+      }
       temps.erase(temps.begin(), temps.begin() + std::ptrdiff_t(k));
-      return fail(files[k].first);
+      return fail(path);
     }
   }
+  for (const std::optional<std::string>& o : olds)
+    if (o && !o->empty()) ::unlink(o->c_str());
   return true;
 }
 

@@ -30,8 +30,10 @@ bool readwhole(const std::string& path, std::string* out, std::string* why,
 bool writewhole(const std::string& path, const std::string& bytes);
 
 // Writes each (path, bytes) to a temporary name beside its path, and only when all of them
-// are written renames them to their paths: a failed write leaves every file as it was. On
-// failure *failed (when given) names the file that could not be written.
+// are written renames them to their paths: a failed write leaves every file as it was (the
+// files it replaces keep a second name until all are in place, so that a rename that fails
+// puts back those renamed before it; in a folder that takes no hard links they stay new).
+// On failure *failed (when given) names the file that could not be written.
 bool writeall(const std::vector<std::pair<std::string, std::string>>& files, std::string* failed);
 
 // True when both names lead to the same file (device and inode).
