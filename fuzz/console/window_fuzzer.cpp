@@ -1,0 +1,452 @@
+// The window console's handling of SDL's events, without a display: SDL's functions are
+// replaced by stand-ins (every one returns nothing, zero or null unless given a part below)
+// that hand the window the events of the script, so the window is opened, fed, drawn and
+// closed as on a desktop. The bytes:
+//
+//   byte 0    the window: bit 0 it is opened; the stand-ins fail where bits 1-5 say (the
+//             video, a display that nobody sees, the window, the renderer, the texture);
+//             bit 6 the right Alt key is AltGr; bit 7 no mouse (KELVMARK_MOUSE=0)
+//   byte 1    the settings: bits 0-3 KELVMARK_WINDOW_SCALE (kScales), bits 4-6
+//             KELVMARK_DISPLAY (kDisplays), bit 7 a picture of every frame is written
+//   the rest  the steps, each a byte (% 24) and its operands: events queued for the window
+//             (keys down and up, text, mouse motion, buttons and wheel, the window's
+//             events, the end of the program and its signals) and the window's calls that
+//             take them in (poll, wait, sleepuntil), draw (present), and more (see below)
+//
+// Every event handed on is whole: a key with a code, a button 0-2 and a wheel notch 0-1, and
+// mouse events only while the mouse reports. A window opened has the size its scale asks for.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <type_traits>
+#include <vector>
+
+#include "console/cells.h"
+#include "console/console.h"
+#include "console/platform.h"
+#include "console/window/render.h"
+#include "console/window/sdlapi.h"
+#include "console/window/window.h"
+
+namespace fs = std::filesystem;
+namespace sdl = console::window::sdl;
+
+namespace {
+
+constexpr const char* kScales[16] = {nullptr, "1",  "2",  "3",  "8",
+                                     "9",     "0",  "-1", "",   "x",
+                                     "2 ",    " 4", "+3", "5x", "99999999999999999999",
+                                     "7"};
+constexpr const char* kDisplays[8] = {nullptr, "vga", "mono", "cga", "ega", "none", "", "x"};
+constexpr uint32_t kSignalEvent = SDL_USEREVENT + 7;
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "window_fuzzer: %s\n", what.c_str());
+  std::abort();
+}
+
+// What the stand-ins answer, set from the input.
+struct Fake {
+  std::deque<SDL_Event> events;
+  uint8_t failing = 0;  // byte 0
+  uint16_t mod = 0;
+  int width = 0;  // of the window last made
+  int height = 0;
+  bool quitwhenempty = false;  // a wait with nothing to come gets SDL_QUIT
+};
+
+Fake& fake() {
+  static Fake f;
+  return f;
+}
+
+// A thing for the pointers SDL hands out.
+uint8_t gThing[3];
+
+template <typename F>
+struct Stub;
+template <typename R, typename... A>
+struct Stub<R (*)(A...)> {
+  static R call(A... /*unused*/) {
+    if constexpr (!std::is_void_v<R>) return R{};
+  }
+};
+
+int pollevent(SDL_Event* ev) {
+  Fake& f = fake();
+  if (f.events.empty()) return 0;
+  if (ev != nullptr) *ev = f.events.front();
+  f.events.pop_front();
+  return 1;
+}
+
+int waitevent(SDL_Event* ev) {
+  Fake& f = fake();
+  if (f.events.empty() && f.quitwhenempty) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    f.events.push_back(quit);
+  }
+  return pollevent(ev);
+}
+
+void installfakes() {
+  std::string error;
+  // The real library first, so that the window's own load finds it done and keeps the
+  // stand-ins; without it the window cannot be opened and only its events are fuzzed.
+  (void)sdl::load(&error);
+#define KV_FAKE(name) sdl::name = &Stub<decltype(sdl::name)>::call;
+  KV_SDL_FUNCTIONS(KV_FAKE)
+#undef KV_FAKE
+  sdl::PollEvent = pollevent;
+  sdl::WaitEvent = waitevent;
+  sdl::WaitEventTimeout = [](SDL_Event* ev, int /*ms*/) { return waitevent(ev); };
+  sdl::PushEvent = [](SDL_Event* ev) {
+    fake().events.push_back(*ev);
+    return 1;
+  };
+  sdl::GetModState = [] { return static_cast<SDL_Keymod>(fake().mod); };
+  sdl::GetKeyFromScancode = [](SDL_Scancode sc) -> SDL_Keycode {
+    return sc == SDL_SCANCODE_RALT && (fake().failing & 0x40) ? SDLK_MODE : SDLK_RALT;
+  };
+  sdl::InitSubSystem = [](Uint32 /*flags*/) { return fake().failing & 0x02 ? -1 : 0; };
+  sdl::GetError = [] { return "kaputt"; };
+  sdl::GetCurrentVideoDriver = []() -> const char* {
+    return fake().failing & 0x04 ? "dummy" : "x11";
+  };
+  sdl::RegisterEvents = [](int /*n*/) { return kSignalEvent; };
+  sdl::GetDisplayUsableBounds = [](int /*display*/, SDL_Rect* r) {
+    *r = SDL_Rect{0, 0, 1920, 1040};
+    return 0;
+  };
+  sdl::CreateWindow = [](const char* /*title*/, int /*x*/, int /*y*/, int w, int h,
+                         Uint32 /*flags*/) -> SDL_Window* {
+    fake().width = w;
+    fake().height = h;
+    return fake().failing & 0x08 ? nullptr : reinterpret_cast<SDL_Window*>(&gThing[0]);
+  };
+  sdl::CreateRenderer = [](SDL_Window* /*w*/, int /*index*/, Uint32 /*flags*/) -> SDL_Renderer* {
+    return fake().failing & 0x10 ? nullptr : reinterpret_cast<SDL_Renderer*>(&gThing[1]);
+  };
+  sdl::CreateTexture = [](SDL_Renderer* /*r*/, Uint32 /*format*/, int /*access*/, int /*w*/,
+                          int /*h*/) -> SDL_Texture* {
+    return fake().failing & 0x20 ? nullptr : reinterpret_cast<SDL_Texture*>(&gThing[2]);
+  };
+  sdl::GetRendererOutputSize = [](SDL_Renderer* /*r*/, int* w, int* h) {
+    *w = 3;  // a small picture: the copy is what is fuzzed, not its size
+    *h = 2;
+    return fake().mod & KMOD_CAPS ? -1 : 0;
+  };
+  sdl::GetWindowPosition = [](SDL_Window* /*w*/, int* x, int* y) {
+    *x = 10;
+    *y = 20;
+  };
+}
+
+fs::path& sandbox() {
+  static fs::path path;
+  return path;
+}
+
+void removesandbox() {
+  std::error_code ec;
+  if (!sandbox().empty()) fs::remove_all(sandbox(), ec);
+}
+
+// Runs `body` with standard error sent nowhere (the window's last message goes there).
+template <typename Body>
+void quietly(Body body) {
+  std::fflush(stderr);
+  const int saved = dup(2);
+  const int null = ::open("/dev/null", O_WRONLY);
+  dup2(null, 2);
+  ::close(null);
+  body();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  ::close(saved);
+}
+
+// The scancodes worth trying: the keys the window knows, and a few it does not.
+SDL_Scancode scancodeof(uint8_t b) {
+  static constexpr SDL_Scancode kKeys[] = {
+      SDL_SCANCODE_A,           SDL_SCANCODE_E,         SDL_SCANCODE_Z,
+      SDL_SCANCODE_1,           SDL_SCANCODE_0,         SDL_SCANCODE_F1,
+      SDL_SCANCODE_F10,         SDL_SCANCODE_F11,       SDL_SCANCODE_F12,
+      SDL_SCANCODE_KP_0,        SDL_SCANCODE_KP_5,      SDL_SCANCODE_KP_7,
+      SDL_SCANCODE_KP_PERIOD,   SDL_SCANCODE_KP_ENTER,  SDL_SCANCODE_KP_DIVIDE,
+      SDL_SCANCODE_KP_MULTIPLY, SDL_SCANCODE_KP_MINUS,  SDL_SCANCODE_KP_PLUS,
+      SDL_SCANCODE_HOME,        SDL_SCANCODE_LEFT,      SDL_SCANCODE_INSERT,
+      SDL_SCANCODE_DELETE,      SDL_SCANCODE_PAGEDOWN,  SDL_SCANCODE_ESCAPE,
+      SDL_SCANCODE_RETURN,      SDL_SCANCODE_TAB,       SDL_SCANCODE_BACKSPACE,
+      SDL_SCANCODE_MINUS,       SDL_SCANCODE_EQUALS,    SDL_SCANCODE_LALT,
+      SDL_SCANCODE_RALT,        SDL_SCANCODE_LSHIFT,    SDL_SCANCODE_RCTRL,
+      SDL_SCANCODE_CAPSLOCK,    SDL_SCANCODE_LGUI,      SDL_SCANCODE_MODE,
+      SDL_SCANCODE_SPACE,       SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_NONUSBACKSLASH,
+      SDL_SCANCODE_GRAVE};
+  constexpr size_t n = sizeof kKeys / sizeof kKeys[0];
+  return b < n ? kKeys[b] : static_cast<SDL_Scancode>(b % SDL_NUM_SCANCODES);
+}
+
+uint16_t modof(uint8_t b) {
+  static constexpr uint16_t kMods[8] = {KMOD_LSHIFT, KMOD_RSHIFT, KMOD_LCTRL, KMOD_LALT,
+                                        KMOD_RALT,   KMOD_NUM,    KMOD_CAPS,  KMOD_SCROLL};
+  uint16_t mod = 0;
+  for (int k = 0; k < 8; ++k)
+    if (b & (1 << k)) mod |= kMods[k];
+  return mod;
+}
+
+// Checks what the window handed on.
+void checkevents(const std::vector<console::Event>& out, bool mouse) {
+  for (const console::Event& e : out) {
+    switch (e.kind) {
+      case console::Event::Key:
+        if (e.key == 0) fail("a key without a code");
+        break;
+      case console::Event::MouseWheel:
+        if (!mouse || e.button > 1) fail("a wheel notch it should not give");
+        break;
+      default:
+        if (!mouse || e.button > 2) fail("a mouse event it should not give");
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    installfakes();
+    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string name = (base / "kvwindow_fuzz.XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) fail("no temporary folder");
+    sandbox() = name;
+    std::atexit(removesandbox);
+    return true;
+  }();
+  (void)ready;
+  if (size < 2) return 0;
+  Fake& f = fake();
+  f = Fake{};
+  f.failing = data[0];
+  if (data[0] & 0x80) {
+    setenv("KELVMARK_MOUSE", "0", 1);
+  } else {
+    unsetenv("KELVMARK_MOUSE");
+  }
+  const char* scale = kScales[data[1] & 15];
+  if (scale != nullptr) {
+    setenv("KELVMARK_WINDOW_SCALE", scale, 1);
+  } else {
+    unsetenv("KELVMARK_WINDOW_SCALE");
+  }
+  const char* display = kDisplays[(data[1] >> 4) & 7];
+  if (display != nullptr) {
+    setenv("KELVMARK_DISPLAY", display, 1);
+  } else {
+    unsetenv("KELVMARK_DISPLAY");
+  }
+  if (data[1] & 0x80) {
+    setenv("KELVMARK_WINDOW_SHOT", (sandbox() / "bild.ppm").c_str(), 1);
+  } else {
+    unsetenv("KELVMARK_WINDOW_SHOT");
+  }
+  unsetenv("KELVMARK_WINDOW_AT");
+
+  const bool mouse = !(data[0] & 0x80);
+  bool reporting = false;  // the mouse reports, or did since the run began (events wait)
+  unsetenv("KELVMARK_CONSOLE");
+  console::window::Window win;
+  if (data[0] & 1) {
+    std::string error;
+    const bool opened = win.open(&error);
+    if (opened == ((data[0] & 0x3E) != 0))
+      fail("opened where it should not, or not where it should");
+    if (!opened && error.empty()) fail("not opened, and no reason");
+    if (opened) {
+      const int s = f.width / console::window::kWidth;
+      if (s < 1 || s > 8 || f.width != s * console::window::kWidth ||
+          f.height != s * console::window::kHeight)
+        fail("a window of " + std::to_string(f.width) + " x " + std::to_string(f.height));
+      if (scale != nullptr && std::strlen(scale) == 1 && scale[0] >= '1' && scale[0] <= '8' &&
+          s != scale[0] - '0')
+        fail("the scale " + std::string(scale) + " gave " + std::to_string(s));
+    }
+  }
+
+  console::Page page{};
+  for (console::Cell& c : page) c = console::Cell{' ', 0x07};
+  console::Frame frame{};
+  frame.cells = &page;
+  std::vector<console::Event> out;
+  size_t i = 2;
+  auto operand = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
+  auto push = [&](const SDL_Event& ev) { f.events.push_back(ev); };
+  try {
+    while (i < size) {
+      const uint8_t step = data[i++] % 24;
+      SDL_Event ev{};
+      switch (step) {
+        case 0:  // a key goes down, or repeats
+        case 1: {
+          ev.type = SDL_KEYDOWN;
+          ev.key.keysym.scancode = scancodeof(operand());
+          const uint8_t sym = operand();
+          ev.key.keysym.sym = sym < 26 ? SDLK_a + sym : sym;
+          ev.key.keysym.mod = modof(operand());
+          ev.key.repeat = step == 1 ? 1 : 0;
+          push(ev);
+          break;
+        }
+        case 2:  // a key goes up
+          ev.type = SDL_KEYUP;
+          ev.key.keysym.scancode = scancodeof(operand());
+          ev.key.keysym.mod = modof(operand());
+          push(ev);
+          break;
+        case 3: {  // typed text
+          ev.type = SDL_TEXTINPUT;
+          const size_t n = operand() % 8;
+          for (size_t k = 0; k < n && k + 1 < sizeof ev.text.text; ++k)
+            ev.text.text[k] = static_cast<char>(operand());
+          push(ev);
+          break;
+        }
+        case 4:  // the mouse moves, also beyond the page
+          ev.type = SDL_MOUSEMOTION;
+          ev.motion.x = operand() * 3 - 40;
+          ev.motion.y = operand() * 2 - 20;
+          ev.motion.xrel = operand() - 128;
+          ev.motion.yrel = operand() - 128;
+          push(ev);
+          break;
+        case 5:  // a button goes down or up
+        case 6: {
+          ev.type = step == 5 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+          ev.button.button = static_cast<uint8_t>(operand() % 6);
+          ev.button.x = operand() * 3 - 40;
+          ev.button.y = operand() * 2 - 20;
+          push(ev);
+          break;
+        }
+        case 7: {  // the wheel turns
+          ev.type = SDL_MOUSEWHEEL;
+          const uint8_t w = operand();
+          ev.wheel.y = w - 128;
+          ev.wheel.direction = w & 1 ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+          push(ev);
+          break;
+        }
+        case 8:  // the window is shown, exposed, resized ...
+          ev.type = SDL_WINDOWEVENT;
+          ev.window.event = static_cast<uint8_t>(operand() % 17);
+          push(ev);
+          break;
+        case 9:
+          ev.type = operand() & 1 ? SDL_RENDER_TARGETS_RESET : SDL_RENDER_DEVICE_RESET;
+          push(ev);
+          break;
+        case 10:  // the window is closed
+          ev.type = SDL_QUIT;
+          push(ev);
+          break;
+        case 11:  // a signal's event, or one the window does not know
+          ev.type = operand() & 1 ? kSignalEvent : SDL_CLIPBOARDUPDATE;
+          push(ev);
+          break;
+        case 12:
+          win.poll(out);
+          break;
+        case 13:
+          win.wait(win.ticks(), out);
+          break;
+        case 14:  // waits for what comes, or for the end of the program
+          f.quitwhenempty = true;
+          win.wait(console::kNoDeadline, out);
+          break;
+        case 15:
+          win.sleepuntil(win.ticks(), out);
+          break;
+        case 16: {  // a frame: some cells, the cursor, the mouse cursor, blinking
+          const uint8_t at = operand();
+          page[size_t{at} * 8 % page.size()] = console::Cell{operand(), operand()};
+          const uint8_t how = operand();
+          frame.cursorvisible = how & 1;
+          frame.cursorrow = 1 + how % 25;
+          frame.cursorcol = 1 + at % 80;
+          frame.mousevisible = how & 2;
+          frame.mouserow = 1 + at % 25;
+          frame.mousecol = 1 + how % 80;
+          frame.blink = how & 4;
+          win.present(frame);
+          break;
+        }
+        case 17: {
+          const bool on = operand() & 1;
+          reporting = reporting || on;
+          win.mousereporting(on);
+          break;
+        }
+        case 18: {
+          f.mod = modof(operand());
+          uint8_t flags = 0;
+          if (!win.liveshift(&flags)) fail("no shift state");
+          break;
+        }
+        case 19:  // a program that cannot be started: the window comes back
+          if (win.exec((sandbox() / "fehlt").string(), {"fehlt"}) != -1) fail("exec came back");
+          break;
+        case 20:
+          quietly([&] { win.shutdown(operand() & 1 ? "Auf Wiedersehen" : ""); });
+          break;
+        case 21: {
+          const std::tm t = win.today();
+          if (t.tm_mon < 0 || t.tm_mon > 11) fail("no date");
+          if (win.adapterclass() < 0 || win.adapterclass() > 4 || win.mousepresent() != mouse)
+            fail("wrong display or mouse");
+          break;
+        }
+        case 22:
+          win.close();
+          break;
+        default: {  // a whole program in a window of its own, until its events are used up
+          int code = -1;
+          std::string error;
+          f.quitwhenempty = true;
+          const bool ran = console::window::runonwindow(
+              [] {
+                console::mousereset();
+                console::mouseshowcursor();
+                console::print("Hallo");
+                for (;;) {
+                  console::waitevent();
+                  while (console::keypending()) (void)console::keyremove();
+                }
+              },
+              &code, &error);
+          if (ran && code != 0 && code != 128)
+            fail("the program ended with " + std::to_string(code));
+          break;
+        }
+      }
+      checkevents(out, mouse && reporting);
+      out.clear();
+    }
+  } catch (const console::ProgramEnd&) {
+    // The window closed, or a signal's event came: the program ends here.
+  }
+  return 0;
+}
