@@ -127,11 +127,10 @@ namespace {
 // a new file takes the name: the link's name; "" when there is no file; nothing when the
 // file cannot be kept (the folder takes no links).
 std::optional<std::string> keepold(const std::string& path) {
-  struct stat sb {};
-  if (::lstat(path.c_str(), &sb) != 0 && errno == ENOENT) return std::string();
   for (int n = 0; n < 100; ++n) {
     std::string name = path + ".old" + std::to_string(getpid()) + "-" + std::to_string(n);
     if (::link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno == ENOENT) return std::string();
     if (errno != EEXIST) break;
   }
   return std::nullopt;
