@@ -2,13 +2,14 @@
 // are fields parted by zero bytes: the first field's first byte says which of kNames are
 // set (bit k for kNames[k]); the next fields are their values, in that order; the fields
 // after them are the arguments of the command line (a field of the one byte 0x01 stands for
-// a missing argument).
+// a missing argument); the first field's second byte picks the command line (kLines).
 //
 // Whatever they say: the colour mode is one of three and the display class 0-4, as a
 // setting that names them exactly asks; the Esc delay lies within 0-10000 ms, as written
 // when it is a number of milliseconds alone; the screen size is 0-9999 rows and columns, as
-// written when it is a number alone; the command line starts the program, answers on
-// standard output or refuses on standard error with a pointer to --help, and nothing else.
+// written when it is a number alone; the command line starts the program with the options
+// and as many arguments as it takes, answers on standard output, or refuses on standard
+// error, named, with a pointer to --help, and says the same when it is read again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,6 @@
 
 #include "console/cmdline.h"
 #include "console/display.h"
-#include "console/startup.h"
 #include "console/terminal/colormode.h"
 #include "console/terminal/keydecoder.h"
 
@@ -30,6 +30,24 @@ namespace {
 
 constexpr const char* kNames[8] = {"KELVMARK_COLORS",  "NO_COLOR",          "TERM",  "COLORTERM",
                                    "KELVMARK_DISPLAY", "KELVMARK_ESCDELAY", "LINES", "COLUMNS"};
+
+// Command lines as the programs have them: none but --window, an output and one input, a
+// choice of forms and at most one input, any number of arguments.
+constexpr console::Option kWindow[] = {{"window", 0, nullptr}};
+constexpr console::Option kOutput[] = {{"output", 'o', "AUSGABE"}};
+constexpr console::Option kExport[] = {{"html", 0, nullptr},    {"text", 0, nullptr},
+                                       {"all", 0, nullptr},     {"output", 'o', "AUSGABE"},
+                                       {"site", 0, nullptr},    {"search", 0, nullptr},
+                                       {nullptr, 'x', nullptr}, {"zeilen", 'z', "ZAHL"}};
+constexpr const char* kInput[] = {"EINGABE"};
+constexpr const char* kFiles[] = {"DATEI", "WEITERE"};
+const console::CommandLine kLines[4] = {
+    {"kelvmark", "Aufruf: kelvmark [--window]\n", kWindow, 0, 0, {}},
+    {"helpc", "Aufruf: helpc [-o AUSGABE] EINGABE\n", kOutput, 1, 1, kInput},
+    {"helpexport", "Aufruf: helpexport [--html|--text] [-o AUSGABE] DATEI.hlp\n", kExport, 0, 1,
+     kInput},
+    {"viele", "Aufruf: viele DATEI...\n", {}, 1, -1, kFiles},
+};
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "settings_fuzzer: %s\n", what.c_str());
@@ -120,40 +138,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (n >= 0 && got != n) fail(std::string(name) + "=" + value(name) + " not obeyed");
   }
 
-  // The command line.
-  std::vector<const char*> argv = {"kelvmark"};
+  // The command line, read twice (getopt_long keeps state between calls).
+  std::vector<const char*> argv = {"prog"};
   for (size_t k = next; k < fields.size(); ++k)
     argv.push_back(fields[k] == "\x01" ? nullptr : fields[k].c_str());
   const auto argc = static_cast<int>(argv.size());
   argv.push_back(nullptr);
-  const console::ProgramText text{"kelvmark", "Aufruf: kelvmark [--window]\n", "kelvmark 2.0"};
+  const console::CommandLine& line = kLines[(fields[0].size() > 1 ? fields[0][1] : 0) & 3];
   Captured out, err;
   if (out.file == nullptr || err.file == nullptr) fail("no memory stream");
-  const char* before = std::getenv("KELVMARK_CONSOLE");
-  const std::string was = before != nullptr ? before : "";
-  const int code = console::readcmdline(argc, argv.data(), text, out.file, err.file);
+  console::Arguments args, again;
+  const int code = console::readcmdline(argc, argv.data(), line, &args, out.file, err.file);
   const std::string said = out.take();
   const std::string refused = err.take();
-  const bool window = std::getenv("KELVMARK_CONSOLE") != nullptr &&
-                      std::string(std::getenv("KELVMARK_CONSOLE")) == "window";
-  if (before != nullptr) {
-    setenv("KELVMARK_CONSOLE", was.c_str(), 1);
-  } else {
-    unsetenv("KELVMARK_CONSOLE");
-  }
+  if (console::readcmdline(argc, argv.data(), line, &again, out.file, err.file) != code ||
+      again.operands != args.operands || again.options.size() != args.options.size())
+    fail("read twice, the command line says two things");
+  const std::string name(line.name);
   if (code == console::kRunProgram) {
     if (!said.empty() || !refused.empty()) fail("the program starts after a word");
-    const bool alone =
-        argc == 1 || (argc == 2 && argv[1] != nullptr && std::strcmp(argv[1], "--window") == 0);
-    if (!alone) fail("the program starts with arguments it does not know");
-    if ((argc == 2) != window) fail("--window not obeyed");
+    const auto have = static_cast<int>(args.operands.size());
+    if (have < line.minoperands || (line.maxoperands >= 0 && have > line.maxoperands))
+      fail("the program starts with " + std::to_string(have) + " arguments");
+    for (const console::Arguments::Given& g : args.options) {
+      if (g.option < 0 || static_cast<size_t>(g.option) >= line.options.size())
+        fail("an option it does not take");
+      if (line.options[static_cast<size_t>(g.option)].valuename == nullptr && !g.value.empty())
+        fail("a value for an option without one");
+    }
+    for (const std::string& operand : args.operands) {
+      bool given = false;
+      for (int k = 1; k < argc; ++k)
+        if ((argv[k] != nullptr ? argv[k] : "") == operand) given = true;
+      if (!given) fail("an argument that was not given: " + operand);
+    }
   } else if (code == 0) {
-    if (said.empty() || !refused.empty() || argc != 2) fail("an answer that is no answer");
+    const bool version = said.rfind(name + " (QZ-KELVMARK) ", 0) == 0;
+    if (!refused.empty() || (said != line.usage && !version)) fail("an answer that is no answer");
   } else if (code == 2) {
-    if (!said.empty() || refused.find("--help") == std::string::npos)
-      fail("a refusal without a pointer to --help");
+    if (!said.empty() || refused.rfind(name + ": ", 0) != 0 ||
+        !refused.ends_with("\nMehr mit --help\n"))
+      fail("a refusal without its name and its pointer to --help: " + refused);
   } else {
     fail("the command line gave " + std::to_string(code));
   }
+  // A refusal of the program's own.
+  Captured own;
+  if (console::refusecmdline(line, fields.back(), own.file) != 2 ||
+      own.take() != name + ": " + fields.back() + "\nMehr mit --help\n")
+    fail("the program's own refusal");
   return 0;
 }

@@ -3,7 +3,11 @@
 // section and one anchor of its own; the page holds no markup but its own (every "<" opens
 // one of its elements, every "&" starts one of its four entities, <em> and <a> are closed
 // in the row they open in); the text parts its topics with one form feed each. The index
-// page over the file escapes its name and title as the page does.
+// page over the file escapes its name and title as the page does. The website of the file
+// (as a group of its own and as the file of all tips beside it) has pages of UTF-8 whose
+// text holds no markup of its own, under names of their own; the pieces the site is made of
+// (page names, first sentences, escaping, blocks of text, search words) keep their promises
+// on the file's titles and lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +19,12 @@
 #include <utility>
 #include <vector>
 
+#include "tools/helpc/helpimage.h"
 #include "tools/helpc/utf8cp437.h"
 #include "tools/helpexport/exporter.h"
+#include "tools/helpexport/searchwords.h"
+#include "tools/helpexport/site.h"
+#include "tools/helpexport/sitetext.h"
 
 namespace {
 
@@ -106,6 +114,94 @@ void checkmarkup(std::string_view page) {
   }
 }
 
+// A page of the site: outside <script> and <style>, every "<" opens a tag or ends one and
+// every "&" starts a character reference.
+void checksitepage(const std::string& name, std::string_view page) {
+  requireutf8(std::string(page), name.c_str());
+  for (size_t i = 0; i < page.size(); ++i) {
+    const std::string_view rest = page.substr(i);
+    if (rest.starts_with("<script") || rest.starts_with("<style")) {
+      const size_t end = page.find(rest.starts_with("<script") ? "</script>" : "</style>", i);
+      if (end == page.npos) fail(name + ": a script or style without its end");
+      i = end;
+      continue;
+    }
+    if (page[i] == '<') {
+      const char next = rest.size() > 1 ? rest[1] : ' ';
+      const bool tag = (next >= 'a' && next <= 'z') || next == '/' || next == '!';
+      if (!tag) fail(name + ": a bare <: " + std::string(rest.substr(0, 30)));
+    }
+    if (page[i] == '&') {
+      size_t k = 1;
+      if (k < rest.size() && rest[k] == '#') ++k;
+      const size_t from = k;
+      while (k < rest.size() &&
+             ((rest[k] >= 'a' && rest[k] <= 'z') || (rest[k] >= 'A' && rest[k] <= 'Z') ||
+              (rest[k] >= '0' && rest[k] <= '9')))
+        ++k;
+      if (k == from || k >= rest.size() || rest[k] != ';')
+        fail(name + ": a bare &: " + std::string(rest.substr(0, 30)));
+    }
+  }
+}
+
+void checksite(std::string_view bytes, const helpexport::Exported& doc) {
+  const std::string file(bytes);
+  helpexport::SiteOptions options;
+  options.search = bytes.size() % 2 == 1;
+  if (bytes.size() % 3 == 0) options.applink = "../web/kelvmark.html?a=1&b=<2>";
+  helpexport::Site site;
+  std::string error;
+  const std::vector<helpexport::HelpInput> inputs = {{"kelva.hlp", file}, {"alle.hlp", file}};
+  if (helpexport::makesite(inputs, options, &site, &error)) {
+    std::set<std::string> names;
+    for (const auto& [name, content] : site.files) {
+      if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos ||
+          !names.insert(name).second)
+        fail("a page named \"" + name + "\"");
+      if (name.ends_with(".html")) checksitepage(name, content);
+    }
+  } else if (error.empty()) {
+    fail("the site refused without a reason");
+  }
+
+  // The pieces of the site on the file's titles and lines.
+  helpexport::SearchWords words;
+  for (const helpexport::ExportedTopic& t : doc.topics) {
+    words.learn(t.title);
+    for (const std::string& row : t.rows) words.learn(row);
+  }
+  const helpc::HelpImage image = helpc::readimage(bytes);
+  for (const helpc::ImageEntry& e : image.entries) {
+    const helpc::ImageTopic topic = helpc::readtopic(image, e.offset, e.lines);
+    const std::string name = helpexport::pagename(topic.title);
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i];
+      if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') ||
+          (c == '-' && (i == 0 || i + 1 == name.size() || name[i - 1] == '-')))
+        fail("the page name \"" + name + "\"");
+    }
+    const std::string title = helpexport::utf8of(topic.title);
+    requireutf8(title, "a title");
+    const std::string esc = helpexport::escaped(title);
+    if (esc.find_first_of("<>\"") != std::string::npos) fail("escaped, but not all");
+    const std::vector<helpexport::TextBlock> blocks = helpexport::textblocks(
+        topic.lines, image.width, [](int target) { return "#t" + std::to_string(target); });
+    std::string plain;
+    for (const helpexport::TextBlock& b : blocks) {
+      requireutf8(b.html, "a block");
+      requireutf8(b.plain, "a block's words");
+      plain += b.plain + " ";
+    }
+    const std::string first = helpexport::firstsentence(plain, 40);
+    requireutf8(first, "a first sentence");
+    std::u32string chars;
+    size_t bad = 0;
+    if (helpc::decodeutf8(first, &chars, &bad) && chars.size() > 41) fail("a long first sentence");
+    for (const std::string& w : words.extra(plain)) requireutf8(w, "a search word");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -148,5 +244,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   requireutf8(index, "the index page");
   checkmarkup(index);
   if (count(index, "<li>") != pages.size()) fail("not one entry a page");
+  checksite(bytes, doc);
   return 0;
 }

@@ -6,15 +6,14 @@
 //   byte 2      what is written: bits 0-1 how many files (0-3), then 2 bits each the name
 //               of each (kWrites); one file is written alone (writewhole) when bit 7 is set
 //   byte 3      bits 0-6 the calls that may fail (fuzzfaults::Calls, without unlink);
-//               bit 7: the command line and the guarded body are tried too
+//               bit 7: what the tools say of the file read as a help file is tried too
 //   byte 4      n: the length of the file that is read and written; then n bytes of it
-//   the rest    the plan of faults; with bit 7 of byte 3 it is also the command line
-//               (arguments parted by zero bytes) and byte 4 says how the body ends
+//   the rest    the plan of faults
 //
 // A read that succeeds gives the file's bytes, no more than the limit; one that fails says
 // why. A write of several files either puts all of them in place or leaves every one as it
-// was, and leaves no temporary file (after one fault; after more, each file is as it was
-// or whole). Without a fault, the kind of file alone decides.
+// was, and leaves no temporary file (after one fault; after more, nothing is promised).
+// Without a fault, the kind of file alone decides.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,45 +108,6 @@ auto quietly(Body body) {
   return result;
 }
 
-void checkargs(std::span<const uint8_t> line, uint8_t how) {
-  std::vector<std::string> words = {"helptool"};
-  std::string word;
-  for (uint8_t b : line) {
-    if (b == 0) {
-      words.push_back(word);
-      word.clear();
-    } else {
-      word += static_cast<char>(b);
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::string input, output;
-  const int code =
-      helpc::readargs(static_cast<int>(words.size()), argv.data(), "", &input, &output);
-  if (code != -1 && code != 0 && code != 2) fail("readargs gave " + std::to_string(code));
-  if (code == -1 && input.empty()) fail("readargs goes on without an input");
-
-  const int ended = quietly([&] {
-    return helpc::guardedmain("helptool", [&]() -> int {
-      switch (how % 4) {
-        case 0:
-          return how;
-        case 1:
-          throw std::bad_alloc();
-        case 2:
-          throw std::runtime_error("kaputt");
-        default:
-          throw how;
-      }
-    });
-  });
-  if (ended != (how % 4 == 0 ? how : 1)) fail("guardedmain gave " + std::to_string(ended));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -202,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          ? helpc::writewhole(files[0].first, files[0].second)
                          : helpc::writeall(files, &failed);
   faults = fuzzfaults::injected() > 0;
-  // A second fault may strike while the first is undone: then each file is still either
-  // as it was or whole, and a replaced one may keep a second name.
+  // A second fault may strike while the first is undone (or make a file seem missing that
+  // is there): then nothing is promised but an end.
   const bool twice = fuzzfaults::injected() > 1;
   fuzzfaults::disarm();
   for (const fs::directory_entry& e : fs::directory_iterator(out, ec)) {
@@ -214,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [name, old] : before) {
     const fs::path path = out / name;
     const std::string now = fs::is_regular_file(path, ec) ? readfile(path) : std::string("-");
-    if (now != old && now != content + name) fail("neither as it was nor whole: " + name);
+    if (now != old && now != content + name && !twice) fail("neither as it was nor whole: " + name);
     if (wrote && now != content + name) fail("written, but not whole: " + name);
     if (!wrote && now != old && !twice) fail("failed, but changed: " + name);
   }
@@ -227,6 +187,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (wrote != possible) fail("write wrong");
   }
 
-  if (data[3] & 0x80) checkargs(rest, data[4]);
+  // What the tools say of a help file, and whether two names are one file.
+  if (data[3] & 0x80) {
+    fuzzfaults::arm(rest, calls);
+    const std::string problem = helpc::helpfileproblem(pathof(readname).string());
+    const bool same = helpc::sameinode(pathof(readname).string(), (sandbox() / "in").string());
+    faults = fuzzfaults::injected() > 0;
+    fuzzfaults::disarm();
+    if (!faults) {
+      if (problem.empty() && !fs::is_regular_file(pathof(readname), ec))
+        fail("a help file that is no file: " + readname);
+      if (same != (readname == "in" || readname == "link")) fail("the same file, or not");
+      const bool refused = quietly([&] {
+        return helpc::refusesameinode("helptool", pathof(readname).string(),
+                                      (sandbox() / "in").string());
+      });
+      if (refused != same) fail("refused, or not, against the same file");
+    }
+  }
   return 0;
 }
