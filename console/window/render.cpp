@@ -1,10 +1,20 @@
 #include "console/window/render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "console/display.h"
 
 namespace console::window {
+
+namespace {
+
+constexpr Look kLookBlink = 1u << 16;   // the display blinks: bit 7 is not a bright background
+constexpr Look kLookHidden = 1u << 17;  // a blinking character in its hidden phase
+constexpr Look kLookCursor = 1u << 18;  // the text cursor is drawn in the cell
+
+}  // namespace
 
 uint32_t pixelcolor(int index) {
   Rgb c = vgacolor(index);
@@ -39,38 +49,203 @@ bool blinks(const Frame& frame) {
   return false;
 }
 
-void drawframe(Pixels& px, const Frame& frame, bool cursoron, bool charon) {
-  px.resize(static_cast<size_t>(kWidth) * kHeight);
-  const Page& page = *frame.cells;
-  for (int r = 1; r <= kRows; ++r) {
-    for (int c = 1; c <= kCols; ++c) {
-      const Cell& cell = page[(r - 1) * kCols + (c - 1)];
-      drawcell(px, r, c, cell.ch, cell.attr, frame.blink, charon);
-    }
+Look lookof(const Frame& frame, int row, int col, bool cursoron, bool charon) {
+  const Cell& cell = (*frame.cells)[(row - 1) * kCols + (col - 1)];
+  uint8_t ch = cell.ch;
+  uint8_t attr = cell.attr;
+  if (frame.mousevisible && frame.mouserow == row && frame.mousecol == col) {
+    attr = static_cast<uint8_t>((attr & frame.mouseand) ^ frame.mousexor);
+    if (frame.mousechar) ch = frame.mousechar;
   }
-  auto inside = [](int r, int c) { return r >= 1 && r <= kRows && c >= 1 && c <= kCols; };
-  uint8_t cursorattr = 0;
-  if (frame.cursorvisible && inside(frame.cursorrow, frame.cursorcol)) {
-    cursorattr = page[(frame.cursorrow - 1) * kCols + (frame.cursorcol - 1)].attr;
+  Look look = ch | static_cast<Look>(attr) << 8;
+  if (frame.blink) {
+    look |= kLookBlink;
+    if ((attr & 0x80) && !charon) look |= kLookHidden;
   }
-  if (frame.mousevisible && inside(frame.mouserow, frame.mousecol)) {
-    const Cell& cell = page[(frame.mouserow - 1) * kCols + (frame.mousecol - 1)];
-    auto attr = static_cast<uint8_t>((cell.attr & frame.mouseand) ^ frame.mousexor);
-    drawcell(px, frame.mouserow, frame.mousecol, frame.mousechar ? frame.mousechar : cell.ch, attr,
-             frame.blink, charon);
-    if (frame.mouserow == frame.cursorrow && frame.mousecol == frame.cursorcol) {
-      cursorattr = attr;
-    }
+  if (frame.cursorvisible && cursoron && frame.cursorrow == row && frame.cursorcol == col) {
+    look |= kLookCursor;
   }
-  if (frame.cursorvisible && cursoron && inside(frame.cursorrow, frame.cursorcol)) {
-    const uint32_t fg = pixelcolor(cursorattr & 0x0F);
+  return look;
+}
+
+void drawlook(Pixels& px, int row, int col, Look look) {
+  const auto ch = static_cast<uint8_t>(look);
+  const auto attr = static_cast<uint8_t>(look >> 8);
+  drawcell(px, row, col, ch, attr, (look & kLookBlink) != 0, (look & kLookHidden) == 0);
+  if (look & kLookCursor) {
+    const uint32_t fg = pixelcolor(attr & 0x0F);
     for (int y = kCursorTop; y <= kCursorBottom; ++y) {
-      uint32_t* p = px.data() +
-                    static_cast<size_t>((frame.cursorrow - 1) * kGlyphHeight + y) * kWidth +
-                    static_cast<size_t>(frame.cursorcol - 1) * kGlyphWidth;
+      uint32_t* p = px.data() + static_cast<size_t>((row - 1) * kGlyphHeight + y) * kWidth +
+                    static_cast<size_t>(col - 1) * kGlyphWidth;
       for (int x = 0; x < kGlyphWidth; ++x) p[x] = fg;
     }
   }
+}
+
+void drawframe(Pixels& px, const Frame& frame, bool cursoron, bool charon) {
+  px.resize(static_cast<size_t>(kWidth) * kHeight);
+  for (int r = 1; r <= kRows; ++r) {
+    for (int c = 1; c <= kCols; ++c) drawlook(px, r, c, lookof(frame, r, c, cursoron, charon));
+  }
+}
+
+// ---- Filling the window ----
+
+Rect placement(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  // 16:10: the width is 1.6 times the height, as far as the window has room.
+  int w = width;
+  int h = static_cast<int>((static_cast<int64_t>(width) * kHeight + kWidth / 2) / kWidth);
+  if (h > height) {
+    h = height;
+    w = static_cast<int>((static_cast<int64_t>(height) * kWidth + kHeight / 2) / kHeight);
+    w = std::min(w, width);
+  }
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  return Rect{(width - w) / 2, (height - h) / 2, w, h};
+}
+
+void Scaler::build(int size, int out, std::vector<Tap>& taps, std::vector<Span>& spans) {
+  taps.assign(static_cast<size_t>(out), Tap{});
+  spans.assign(static_cast<size_t>(size), Span{out, 0});
+  // Blocks of the whole factor; a window pixel's centre that falls within half a block
+  // pixel of a seam mixes the two sides by how far it lies across.
+  const int factor = std::max(1, out / size);
+  const double region = 0.5 - 0.5 / factor;
+  for (int j = 0; j < out; ++j) {
+    const double texel = (j + 0.5) * size / out;
+    const double floored = std::floor(texel);
+    const double centre = texel - floored - 0.5;
+    const double f = (centre - std::clamp(centre, -region, region)) * factor + 0.5;
+    // Linear mixing of the two picture pixels around that point.
+    const double p = floored + f - 0.5;
+    int at = static_cast<int>(std::floor(p));
+    auto weight = static_cast<int>(std::lround((p - at) * 256));
+    if (weight >= 256) {
+      ++at;
+      weight = 0;
+    }
+    if (at < 0) {
+      at = 0;
+      weight = 0;
+    }
+    if (at >= size - 1) {
+      at = size - 1;
+      weight = 0;
+    }
+    taps[static_cast<size_t>(j)] = Tap{at, weight};
+    auto touch = [&](int i) {
+      Span& s = spans[static_cast<size_t>(i)];
+      s.first = std::min(s.first, j);
+      s.end = std::max(s.end, j + 1);
+    };
+    touch(at);
+    if (weight > 0) touch(at + 1);
+  }
+}
+
+void Scaler::setsize(int width, int height) {
+  build(kWidth, std::max(width, 1), cols_, colspans_);
+  build(kHeight, std::max(height, 1), rows_, rowspans_);
+}
+
+Scaler::Span Scaler::reachof(const std::vector<Span>& spans, int first, int end) {
+  Span r{0x7FFFFFFF, 0};
+  for (int i = std::max(first, 0); i < std::min(end, static_cast<int>(spans.size())); ++i) {
+    const Span& s = spans[static_cast<size_t>(i)];
+    if (s.first >= s.end) continue;  // a picture pixel no window pixel takes (shrunk)
+    r.first = std::min(r.first, s.first);
+    r.end = std::max(r.end, s.end);
+  }
+  return r.first < r.end ? r : Span{};
+}
+
+Rect Scaler::reach(const Rect& src) const {
+  const Span x = reachof(colspans_, src.x, src.x + src.w);
+  const Span y = reachof(rowspans_, src.y, src.y + src.h);
+  if (x.first >= x.end || y.first >= y.end) return Rect{};
+  return Rect{x.first, y.first, x.end - x.first, y.end - y.first};
+}
+
+namespace {
+
+// `a` mixed with `weight`/256 of `b`, channel by channel.
+uint32_t mix(uint32_t a, uint32_t b, int weight) {
+  const auto wb = static_cast<uint32_t>(weight);
+  const uint32_t wa = 256 - wb;
+  const uint32_t rb = (((a & 0xFF00FFu) * wa + (b & 0xFF00FFu) * wb) >> 8) & 0xFF00FFu;
+  const uint32_t g = (((a & 0x00FF00u) * wa + (b & 0x00FF00u) * wb) >> 8) & 0x00FF00u;
+  return 0xFF000000u | rb | g;
+}
+
+}  // namespace
+
+void Scaler::scale(const Pixels& px, const Rect& dst, uint32_t* out, int pitch) const {
+  const int x0 = std::max(dst.x, 0);
+  const int x1 = std::min(dst.x + dst.w, width());
+  const int y0 = std::max(dst.y, 0);
+  const int y1 = std::min(dst.y + dst.h, height());
+  if (x0 >= x1 || y0 >= y1) return;
+  std::vector<uint32_t> lower(static_cast<size_t>(x1 - x0));
+  auto line = [&](int srcrow, uint32_t* to) {
+    const uint32_t* s = px.data() + static_cast<size_t>(srcrow) * kWidth;
+    for (int x = x0; x < x1; ++x) {
+      const Tap& t = cols_[static_cast<size_t>(x)];
+      *to++ = t.weight == 0 ? s[t.at] : mix(s[t.at], s[t.at + 1], t.weight);
+    }
+  };
+  const Tap* previous = nullptr;
+  const uint32_t* previousrow = nullptr;
+  for (int y = y0; y < y1; ++y) {
+    const Tap& t = rows_[static_cast<size_t>(y)];
+    uint32_t* row = out + static_cast<ptrdiff_t>(y - dst.y) * pitch + (x0 - dst.x);
+    if (previous != nullptr && t.weight == 0 && previous->weight == 0 && previous->at == t.at) {
+      // The same picture row again (inside a block).
+      std::copy(previousrow, previousrow + (x1 - x0), row);
+    } else {
+      line(t.at, row);
+      if (t.weight != 0) {
+        line(t.at + 1, lower.data());
+        for (int x = 0; x < x1 - x0; ++x)
+          row[x] = mix(row[x], lower[static_cast<size_t>(x)], t.weight);
+      }
+    }
+    previous = &t;
+    previousrow = row;
+  }
+}
+
+Pixels iconpicture() {
+  const uint32_t blue = pixelcolor(1), white = pixelcolor(15), grey = pixelcolor(7);
+  Pixels icon(static_cast<size_t>(kIconSize) * kIconSize, blue);
+  // The glyph at twice its size: 16 x 32, in the middle.
+  const int left = (kIconSize - 2 * kGlyphWidth) / 2;
+  for (int y = 0; y < kIconSize; ++y) {
+    const uint8_t bits = glyphrow(240, y / 2);
+    for (int x = 0; x < 2 * kGlyphWidth; ++x) {
+      if (bits & (0x80 >> (x / 2))) icon[static_cast<size_t>(y) * kIconSize + left + x] = white;
+    }
+  }
+  // A light grey edge, as the VGA's windows have.
+  for (int i = 0; i < kIconSize; ++i) {
+    icon[static_cast<size_t>(i)] = grey;
+    icon[static_cast<size_t>(kIconSize - 1) * kIconSize + i] = grey;
+    icon[static_cast<size_t>(i) * kIconSize] = grey;
+    icon[static_cast<size_t>(i) * kIconSize + kIconSize - 1] = grey;
+  }
+  return icon;
+}
+
+Pixels windowpicture(const Pixels& px, int width, int height) {
+  Pixels out(static_cast<size_t>(width) * height, 0xFF000000u);
+  const Rect at = placement(width, height);
+  Scaler s;
+  s.setsize(at.w, at.h);
+  s.scale(px, Rect{0, 0, at.w, at.h}, out.data() + static_cast<ptrdiff_t>(at.y) * width + at.x,
+          width);
+  return out;
 }
 
 }  // namespace console::window

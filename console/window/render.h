@@ -1,7 +1,8 @@
 // How the window console draws the text page: every cell as its code page 437 glyph in the
 // VGA palette, the mouse cursor as the cell with its attribute changed by the driver's
-// masks, and the text cursor as the VGA draws it. Pure functions of a frame, so that a test
-// can compute the pixels the window must show for any screen.
+// masks, and the text cursor as the VGA draws it; and how that 640 x 400 picture fills a
+// window of any size. Pure functions of a frame, so that a test can compute the pixels the
+// window must show for any screen.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,68 @@ void drawframe(Pixels& px, const Frame& frame, bool cursoron, bool charon = true
 
 // Whether the frame shows a blinking character (the display blinks, a cell has bit 7).
 bool blinks(const Frame& frame);
+
+// What one cell shows, all in one number: its character and attribute (the mouse cursor's
+// already applied), whether the display blinks, whether a blinking character is hidden now
+// and whether the text cursor is drawn in it. Two cells that look alike have the same look,
+// so a frame need only draw again the cells whose look changed.
+using Look = uint32_t;
+Look lookof(const Frame& frame, int row, int col, bool cursoron, bool charon);
+void drawlook(Pixels& px, int row, int col, Look look);
+
+// A rectangle of pixels.
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// Where the picture lies in a window of `width` x `height` pixels: as large as its 16:10
+// shape allows, in the middle (black borders fill the rest). Never smaller than one pixel.
+Rect placement(int width, int height);
+
+// Scales the 640 x 400 picture to any size, sharp: each picture pixel becomes a block of the
+// largest whole factor that fits, and only the seams between blocks are mixed linearly
+// (the "sharp bilinear" way), so edges stay one or two window pixels wide at any size and
+// a whole factor gives the blocks alone.
+class Scaler {
+ public:
+  // The size the picture takes in the window.
+  void setsize(int width, int height);
+  int width() const { return static_cast<int>(cols_.size()); }
+  int height() const { return static_cast<int>(rows_.size()); }
+
+  // The pixels of the scaled picture that the picture pixels in `src` reach (they change
+  // when those change).
+  Rect reach(const Rect& src) const;
+
+  // Writes the part `dst` of the scaled picture to `out`, which points at where the part's
+  // top left pixel goes, rows `pitch` pixels apart.
+  void scale(const Pixels& px, const Rect& dst, uint32_t* out, int pitch) const;
+
+ private:
+  // A window pixel along one axis: the picture pixel it takes and the weight (0-256) it
+  // mixes in of the next one.
+  struct Tap {
+    int at = 0;
+    int weight = 0;
+  };
+  struct Span {
+    int first = 0, end = 0;  // the window pixels one picture pixel reaches
+  };
+  static void build(int size, int out, std::vector<Tap>& taps, std::vector<Span>& spans);
+  static Span reachof(const std::vector<Span>& spans, int first, int end);
+
+  std::vector<Tap> cols_, rows_;
+  std::vector<Span> colspans_, rowspans_;
+};
+
+// The window's icon, kIconSize pixels square as 0xAARRGGBB: the menu bar's sign, the
+// character 240 (three bars) of the VGA font at twice its size, white on blue.
+inline constexpr int kIconSize = 32;
+Pixels iconpicture();
+
+// The whole window of `width` x `height` pixels as it shows the picture `px`: the scaled
+// picture at its placement, black around it.
+Pixels windowpicture(const Pixels& px, int width, int height);
 
 }  // namespace console::window

@@ -12,36 +12,33 @@ namespace console::window::sdl {
 
 // clang-format off
 #define KV_SDL_FUNCTIONS(X) \
-  X(CreateRenderer) \
-  X(CreateTexture) \
+  X(ConvertPixels) \
+  X(CreateRGBSurfaceFrom) \
   X(CreateWindow) \
-  X(DestroyRenderer) \
-  X(DestroyTexture) \
   X(DestroyWindow) \
+  X(FillRect) \
+  X(FreeSurface) \
   X(GetCurrentVideoDriver) \
   X(GetDisplayUsableBounds) \
-  X(GetError) \
   X(GetKeyFromScancode) \
   X(GetModState) \
-  X(GetRendererOutputSize) \
   X(GetWindowPosition) \
+  X(GetWindowSize) \
+  X(GetWindowSurface) \
   X(InitSubSystem) \
+  X(LogSetOutputFunction) \
   X(PollEvent) \
   X(PushEvent) \
   X(Quit) \
   X(RegisterEvents) \
-  X(RenderClear) \
-  X(RenderCopy) \
-  X(RenderPresent) \
-  X(RenderReadPixels) \
-  X(RenderSetIntegerScale) \
-  X(RenderSetLogicalSize) \
   X(SetHint) \
-  X(SetRenderDrawColor) \
+  X(SetWindowIcon) \
   X(SetWindowMinimumSize) \
+  X(SetWindowSize) \
   X(ShowCursor) \
   X(StartTextInput) \
-  X(UpdateTexture) \
+  X(UpdateWindowSurface) \
+  X(UpdateWindowSurfaceRects) \
   X(WaitEvent) \
   X(WaitEventTimeout)
 // clang-format on

@@ -1,5 +1,6 @@
 #include "console/window/window.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <unistd.h>
@@ -47,14 +48,60 @@ int floordiv(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-// Whole number from the environment within [lo, hi], or `dflt`.
-int envnumber(const char* name, int lo, int hi, int dflt) {
-  const char* v = std::getenv(name);
-  if (v == nullptr || *v == '\0') return dflt;
-  char* end = nullptr;
-  long n = std::strtol(v, &end, 10);
-  if (*end != '\0' || n < lo || n > hi) return dflt;
-  return static_cast<int>(n);
+// The whole factor KELVMARK_WINDOW_SCALE asks for (1-8), 0 if it is not set; a value that is
+// none of these is said in one line and left aside.
+int askedscale() {
+  const char* v = std::getenv("KELVMARK_WINDOW_SCALE");
+  if (v == nullptr || *v == '\0') return 0;
+  if (v[0] >= '1' && v[0] <= '8' && v[1] == '\0') return v[0] - '0';
+  std::string line = std::string(program_invocation_short_name) + ": KELVMARK_WINDOW_SCALE=" + v +
+                     " gilt nicht (erlaubt sind 1 bis 8); das Fenster nimmt seine eigene "
+                     "Gr\xC3\xB6\xC3\x9F"
+                     "e.\n";
+  std::fputs(line.c_str(), stderr);
+  return 0;
+}
+
+// The libraries behind SDL (Wayland's, D-Bus, input methods) write their own notes to the
+// standard error, in English, while the window is being opened and closed; the user gets
+// the program's German word instead. Standard error is set aside for that while.
+class Quiet {
+ public:
+  Quiet() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~Quiet() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  Quiet(const Quiet&) = delete;
+  Quiet& operator=(const Quiet&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// SDL's own log lines are English too.
+void nolog(void* /*userdata*/, int /*category*/, SDL_LogPriority /*priority*/,
+           const char* /*message*/) {}
+
+// The window's size for the whole factor `scale`, made smaller (still 16:10, never below
+// 640 x 400) where the usable part of the screen has not that much room; `usable` may be
+// null when SDL cannot say. A title bar of up to 40 pixels is kept free above the window.
+SDL_Rect startsize(int scale, const SDL_Rect* usable) {
+  int w = kWidth * scale;
+  if (usable != nullptr) {
+    w = std::min(w, usable->w);
+    w = std::min(w, static_cast<int>(static_cast<int64_t>(usable->h - 40) * kWidth / kHeight));
+  }
+  // A multiple of 16 gives a whole height at 16:10.
+  w = std::max(w / 16 * 16, kWidth);
+  return SDL_Rect{0, 0, w, w / 16 * 10};
 }
 
 // The system timer: 1193182 / 65536 ticks a second since `start`.
@@ -103,20 +150,28 @@ void Window::close() {
 }
 
 bool Window::create(std::string* error) {
-  // Sharp pixels at every size: nearest neighbour, whole factors only.
   if (!sdl::load(error)) return false;
-  sdl::SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  sdl::LogSetOutputFunction(&nolog, nullptr);
   // A text program lets the screen saver come; the signals are ours (below).
   sdl::SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   sdl::SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's surface is drawn by the program itself: no graphics driver is loaded for
+  // it, where there is no graphics card no software rasterizer either.
+  sdl::SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Blocked before SDL starts any thread of its own, so that only the watcher gets them.
   sigset_t set = endsignals();
   pthread_sigmask(SIG_BLOCK, &set, &savedmask_);
   blocked_ = true;
   // Every other signal that ends the process removes the partial file on its way.
   fatalsignals::install(nullptr);
-  if (sdl::InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = sdl::GetError();
+  int up = 0;
+  {
+    Quiet quiet;
+    up = sdl::InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (up != 0) {
+    // SDL says why in English; without a display that is all there is to say.
+    if (error) *error = "keine Anzeige";
     destroy();
     return false;
   }
@@ -144,14 +199,9 @@ bool Window::create(std::string* error) {
     }
   });
 
-  // Twice the VGA's size where the desktop has room for it.
-  int scale = 1;
   SDL_Rect usable;
-  if (sdl::GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * kWidth &&
-      usable.h >= 2 * kHeight + 40) {
-    scale = 2;
-  }
-  scale = envnumber("KELVMARK_WINDOW_SCALE", 1, 8, scale);
+  const bool known = sdl::GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  const SDL_Rect size = startsize(startscale(known ? &usable : nullptr), known ? &usable : nullptr);
   int x = SDL_WINDOWPOS_CENTERED;
   int y = SDL_WINDOWPOS_CENTERED;
   if (const char* at = std::getenv("KELVMARK_WINDOW_AT")) {
@@ -161,45 +211,74 @@ bool Window::create(std::string* error) {
       y = ay;
     }
   }
-  win_ = sdl::CreateWindow(kTitle, x, y, kWidth * scale, kHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (win_ != nullptr) {
-    sdl::SetWindowMinimumSize(win_, kWidth, kHeight);
-    // With vertical sync where the display has it (no tearing), else without.
-    ren_ = sdl::CreateRenderer(win_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (ren_ == nullptr) ren_ = sdl::CreateRenderer(win_, -1, 0);
+  {
+    Quiet quiet;
+    win_ = sdl::CreateWindow(kTitle, x, y, size.w, size.h, SDL_WINDOW_RESIZABLE);
   }
-  if (ren_ != nullptr) {
-    sdl::RenderSetLogicalSize(ren_, kWidth, kHeight);
-    sdl::RenderSetIntegerScale(ren_, SDL_TRUE);
-    tex_ = sdl::CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth,
-                              kHeight);
-  }
-  if (tex_ == nullptr) {
-    if (error) *error = sdl::GetError();
+  if (win_ == nullptr) {
+    if (error)
+      *error =
+          "das Fenster l\x84\xE1t sich nicht \x94"
+          "ffnen";
     destroy();
     return false;
   }
+  sdl::SetWindowMinimumSize(win_, kWidth, kHeight);
+  seticon();
+  int w = 0, h = 0;
+  sdl::GetWindowSize(win_, &w, &h);
+  setplacement(w, h);
   altgr_ = sdl::GetKeyFromScancode(SDL_SCANCODE_RALT) == SDLK_MODE;
-  sdl::StartTextInput();
+  {
+    Quiet quiet;
+    sdl::StartTextInput();
+  }
   dirty_ = true;
+  full_ = true;
   return true;
+}
+
+void Window::seticon() {
+  Pixels icon = iconpicture();
+  SDL_Surface* s = sdl::CreateRGBSurfaceFrom(icon.data(), kIconSize, kIconSize, 32, kIconSize * 4,
+                                             0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u);
+  if (s == nullptr) return;
+  sdl::SetWindowIcon(win_, s);
+  sdl::FreeSurface(s);
+}
+
+// The whole factor of the starting size: as asked, else twice the VGA's size where the
+// desktop has room for it.
+int Window::startscale(const SDL_Rect* usable) {
+  int asked = askedscale();
+  if (asked > 0) return asked;
+  if (usable != nullptr && usable->w >= 2 * kWidth && usable->h >= 2 * kHeight + 40) return 2;
+  return 1;
+}
+
+void Window::setplacement(int width, int height) {
+  place_ = placement(width, height);
+  scaler_.setsize(place_.w, place_.h);
+  surface_ = nullptr;  // SDL makes it anew for the new size
+  full_ = true;
+  dirty_ = true;
 }
 
 void Window::destroy() {
   if (pointerhidden_) sdl::ShowCursor(SDL_ENABLE);
   pointerhidden_ = false;
-  if (tex_) sdl::DestroyTexture(tex_);
-  if (ren_) sdl::DestroyRenderer(ren_);
+  surface_ = nullptr;
   if (win_) sdl::DestroyWindow(win_);
-  tex_ = nullptr;
-  ren_ = nullptr;
   win_ = nullptr;
   if (watcher_.joinable()) {
     stopping_ = true;
     pthread_kill(watcher_.native_handle(), SIGHUP);
     watcher_.join();
   }
-  if (videoup_) sdl::Quit();
+  if (videoup_) {
+    Quiet quiet;
+    sdl::Quit();
+  }
   videoup_ = false;
   if (blocked_) {
     fatalsignals::uninstall();
@@ -228,17 +307,88 @@ void Window::present(const Frame& frame) {
   draw();
 }
 
+// Draws the cells whose look changed into the picture, scales what they reach into the
+// window's surface and shows just those parts (all of it after a resize).
 void Window::draw() {
-  if (ren_ == nullptr) return;
-  drawframe(pixels_, frame_, cursoron_, charon_);
-  sdl::UpdateTexture(tex_, nullptr, pixels_.data(), kWidth * 4);
-  sdl::SetRenderDrawColor(ren_, 0, 0, 0, 255);
-  sdl::RenderClear(ren_);
-  sdl::RenderCopy(ren_, tex_, nullptr, nullptr);
-  if (!shotpath_.empty()) writeshot();
-  sdl::RenderPresent(ren_);
+  if (win_ == nullptr) return;
+  if (surface_ == nullptr) {
+    surface_ = sdl::GetWindowSurface(win_);
+    if (surface_ == nullptr) return;  // tried again at the next change
+    const Rect want = placement(surface_->w, surface_->h);
+    if (!(want == place_)) {
+      place_ = want;
+      scaler_.setsize(place_.w, place_.h);
+    }
+    full_ = true;
+  }
+  // The pointer away from the picture takes its cell with it (a drag keeps it).
+  Frame shown = frame_;
+  if (!pointerover_ && buttons_ == 0) shown.mousevisible = false;
+  rects_.clear();
+  for (int r = 1; r <= kRows; ++r) {
+    int first = 0, last = 0;
+    for (int c = 1; c <= kCols; ++c) {
+      Look look = lookof(shown, r, c, cursoron_, charon_);
+      Look& was = looks_[static_cast<size_t>((r - 1) * kCols + (c - 1))];
+      if (!full_ && look == was) continue;
+      was = look;
+      drawlook(pixels_, r, c, look);
+      if (first == 0) first = c;
+      last = c;
+    }
+    if (first == 0 || full_) continue;
+    Rect part = scaler_.reach(Rect{(first - 1) * kGlyphWidth, (r - 1) * kGlyphHeight,
+                                   (last - first + 1) * kGlyphWidth, kGlyphHeight});
+    if (part.w <= 0 || part.h <= 0) continue;
+    put(part);
+    SDL_Rect on{place_.x + part.x, place_.y + part.y, part.w, part.h};
+    // Rows changed over the same columns go out as one.
+    if (!rects_.empty() && rects_.back().x == on.x && rects_.back().w == on.w &&
+        rects_.back().y + rects_.back().h >= on.y) {
+      rects_.back().h = on.y + on.h - rects_.back().y;
+    } else {
+      rects_.push_back(on);
+    }
+  }
+  bool shown_any = false;
+  if (full_) {
+    sdl::FillRect(surface_, nullptr, 0);
+    put(Rect{0, 0, place_.w, place_.h});
+    sdl::UpdateWindowSurface(win_);
+    shown_any = true;
+  } else if (exposed_) {
+    sdl::UpdateWindowSurface(win_);
+    shown_any = true;
+  } else if (!rects_.empty()) {
+    sdl::UpdateWindowSurfaceRects(win_, rects_.data(), static_cast<int>(rects_.size()));
+    shown_any = true;
+  }
+  full_ = false;
+  exposed_ = false;
   dirty_ = false;
+  if (!shown_any) return;
+  if (!shotpath_.empty()) writeshot();
   if (presented_) presented_();
+}
+
+// Scales a part of the picture (its place in the scaled picture) into the window's surface.
+void Window::put(const Rect& part) {
+  auto* base = static_cast<uint8_t*>(surface_->pixels);
+  const int x = place_.x + part.x;
+  const int y = place_.y + part.y;
+  const SDL_PixelFormat* f = surface_->format;
+  if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu &&
+      surface_->pitch % 4 == 0) {
+    // The picture's own layout (X11's usual 24-bit visual): scaled straight into place.
+    auto* to = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * surface_->pitch) + x;
+    scaler_.scale(pixels_, part, to, surface_->pitch / 4);
+    return;
+  }
+  converted_.resize(static_cast<size_t>(part.w) * part.h);
+  scaler_.scale(pixels_, part, converted_.data(), part.w);
+  sdl::ConvertPixels(
+      part.w, part.h, SDL_PIXELFORMAT_ARGB8888, converted_.data(), part.w * 4, f->format,
+      base + static_cast<ptrdiff_t>(y) * surface_->pitch + x * f->BytesPerPixel, surface_->pitch);
 }
 
 void Window::blinkstep() {
@@ -274,18 +424,16 @@ int Window::nextblink() const {
   return ms;
 }
 
-// The picture as the window shows it: the cells at their scale, as a binary PPM file
-// (written beside and renamed, so that a reader never sees half of it).
+// The picture as the window shows it, borders and all, as a binary PPM file (written beside
+// and renamed, so that a reader never sees half of it).
 void Window::writeshot() {
-  // The whole window, borders and all: the scaling is set aside while it is read back.
-  int w = 0, h = 0;
-  if (sdl::GetRendererOutputSize(ren_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  const int w = surface_->w, h = surface_->h;
+  if (w <= 0 || h <= 0) return;
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  sdl::RenderSetLogicalSize(ren_, 0, 0);
-  int read = sdl::RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3);
-  sdl::RenderSetLogicalSize(ren_, kWidth, kHeight);
-  sdl::RenderSetIntegerScale(ren_, SDL_TRUE);
-  if (read != 0) return;
+  if (sdl::ConvertPixels(w, h, surface_->format->format, surface_->pixels, surface_->pitch,
+                         SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) {
+    return;
+  }
   std::string tmp = shotpath_ + ".part";
   {
     std::ofstream f(tmp, std::ios::binary);
@@ -315,12 +463,20 @@ void Window::handle(const SDL_Event& ev, std::vector<Event>& out) {
     if (altgr_ && (mod & KMOD_RALT)) mod |= KMOD_MODE;
     return mod;
   };
-  auto mouseevent = [&](Event::Kind kind, int x, int y, int button) {
+  // A window pixel as a pixel of the picture (outside it where the borders are).
+  auto picturex = [this](int x) { return floordiv((x - place_.x) * kWidth, place_.w); };
+  auto picturey = [this](int y) { return floordiv((y - place_.y) * kHeight, place_.h); };
+  auto mouseevent = [&](Event::Kind kind, int wx, int wy, int button) {
+    const int x = picturex(wx), y = picturey(wy);
     bool over = x >= 0 && x < kWidth && y >= 0 && y < kHeight;
     if (over != pointerhidden_) {
       // The system pointer is hidden over the cells: the program draws its own cursor.
       sdl::ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
       pointerhidden_ = over;
+    }
+    if (over != pointerover_) {
+      pointerover_ = over;
+      dirty_ = true;
     }
     mousecol_ = floordiv(x, kGlyphWidth) + 1;
     mouserow_ = floordiv(y, kGlyphHeight) + 1;
@@ -359,40 +515,65 @@ void Window::handle(const SDL_Event& ev, std::vector<Event>& out) {
       // Closing the window ends the program as its own end item does, or as it says.
       windowclosed();
     case SDL_WINDOWEVENT:
-      if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
-        dirty_ = true;
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (ev.window.data1 < kWidth || ev.window.data2 < kHeight) {
+            // Made smaller than the picture where no window manager keeps the minimum size.
+            sdl::SetWindowSize(win_, std::max(ev.window.data1, kWidth),
+                               std::max(ev.window.data2, kHeight));
+          }
+          setplacement(ev.window.data1, ev.window.data2);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          exposed_ = true;
+          dirty_ = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          // The pointer has left the window: its inverted cell goes away.
+          if (pointerover_) dirty_ = true;
+          pointerover_ = false;
+          break;
+        default:
+          break;
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      dirty_ = true;
       break;
     case SDL_KEYDOWN:
       keys_.keydown(ev.key.keysym.scancode, ev.key.keysym.sym, withaltgr(ev.key.keysym.mod),
                     ev.key.repeat != 0, out);
       break;
     case SDL_KEYUP:
+      if (ev.key.keysym.scancode == SDL_SCANCODE_LALT ||
+          ev.key.keysym.scancode == SDL_SCANCODE_RALT) {
+        altchanged_ = true;
+      }
       keys_.keyup(ev.key.keysym.scancode, withaltgr(ev.key.keysym.mod), out);
       break;
     case SDL_TEXTINPUT:
       keys_.text(ev.text.text, modstate(), out);
       break;
     case SDL_MOUSEMOTION: {
-      int col = floordiv(ev.motion.x, kGlyphWidth);
-      int row = floordiv(ev.motion.y, kGlyphHeight);
-      bool moved = col != floordiv(ev.motion.x - ev.motion.xrel, kGlyphWidth) ||
-                   row != floordiv(ev.motion.y - ev.motion.yrel, kGlyphHeight);
+      int col = floordiv(picturex(ev.motion.x), kGlyphWidth) + 1;
+      int row = floordiv(picturey(ev.motion.y), kGlyphHeight) + 1;
+      bool moved = col != mousecol_ || row != mouserow_;
       mouseevent(Event::MouseMove, ev.motion.x, ev.motion.y, moved ? 0 : -1);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
-      mouseevent(Event::MousePress, ev.button.x, ev.button.y, buttonof(ev.button.button));
+    case SDL_MOUSEBUTTONUP: {
+      int button = buttonof(ev.button.button);
+      if (button >= 0) {
+        if (ev.type == SDL_MOUSEBUTTONDOWN) {
+          buttons_ |= 1 << button;
+        } else {
+          buttons_ &= ~(1 << button);
+        }
+      }
+      mouseevent(ev.type == SDL_MOUSEBUTTONDOWN ? Event::MousePress : Event::MouseRelease,
+                 ev.button.x, ev.button.y, button);
       break;
-    case SDL_MOUSEBUTTONUP:
-      mouseevent(Event::MouseRelease, ev.button.x, ev.button.y, buttonof(ev.button.button));
-      break;
+    }
     case SDL_MOUSEWHEEL: {
       // One event a notch, up or down, where the mouse stands: what a terminal reports as
       // the SGR buttons 64 and 65.
@@ -450,6 +631,12 @@ void Window::wait(uint32_t deadline, std::vector<Event>& out) {
   for (;;) {
     pump();
     if (deliver(out)) return;
+    // Alt let go ends a wait without an event: the key loops wait for it before they test
+    // the mouse.
+    if (altchanged_) {
+      altchanged_ = false;
+      return;
+    }
     if (deadline != kNoDeadline && msuntil(deadline, -1) == 0) return;
     sleep(deadline);
   }

@@ -1,11 +1,14 @@
 // The window console: the 80 x 25 page in a window of its own (SDL2), 8 x 16 pixels a
-// cell, scaled by a whole factor with black borders; the keyboard as a PC keyboard, the
-// mouse in cells. It waits for events without polling and draws only what changed.
+// cell, filling the window as far as its 16:10 shape allows (render.h scales it sharp);
+// the keyboard as a PC keyboard, the mouse in cells. It waits for events without polling
+// and draws only the cells that changed, into the window's own surface: no renderer, so no
+// graphics driver (and, without a graphics card, no software rasterizer and its threads).
 #pragma once
 
 #include <SDL.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <ctime>
@@ -71,9 +74,13 @@ class Window : public Platform {
   int msuntil(uint32_t deadline, int cap) const;
   void writeshot();
 
+  int startscale(const SDL_Rect* usable);
+  void setplacement(int width, int height);
+  void put(const Rect& part);
+  void seticon();
+
   SDL_Window* win_ = nullptr;
-  SDL_Renderer* ren_ = nullptr;
-  SDL_Texture* tex_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's own, fetched again after a resize
   bool videoup_ = false;
   bool altgr_ = false;  // the layout makes the right Alt key AltGr
 
@@ -81,7 +88,10 @@ class Window : public Platform {
   bool mouse_ = true;
   bool mouseon_ = false;
   bool pointerhidden_ = false;
-  int mouserow_ = 1;  // the cell under the pointer, as last reported
+  bool pointerover_ = true;  // the pointer is over the picture (else its cell is not drawn)
+  int buttons_ = 0;          // the buttons held, one bit each
+  bool altchanged_ = false;  // an Alt key went down or up: a wait ends for it
+  int mouserow_ = 1;         // the cell under the pointer, as last reported
   int mousecol_ = 1;
   std::string shotpath_;
 
@@ -90,13 +100,20 @@ class Window : public Platform {
   Page page_{};
   Frame frame_{};
   bool haveframe_ = false;
-  bool dirty_ = true;         // the picture must be drawn again
-  bool cursoron_ = true;      // blink phase
-  uint64_t blinkat_ = 0;      // microseconds: next change of the blink phase
-  bool charblinks_ = false;   // the frame has blinking characters
-  bool charon_ = true;        // their blink phase
-  uint64_t charblinkat_ = 0;  // microseconds: its next change, 0: not running
-  Pixels pixels_;
+  bool dirty_ = true;                 // the picture may have changed
+  bool full_ = true;                  // every cell and the borders must be drawn again
+  bool exposed_ = false;              // the window must be shown again as it is
+  bool cursoron_ = true;              // blink phase
+  uint64_t blinkat_ = 0;              // microseconds: next change of the blink phase
+  bool charblinks_ = false;           // the frame has blinking characters
+  bool charon_ = true;                // their blink phase
+  uint64_t charblinkat_ = 0;          // microseconds: its next change, 0: not running
+  Pixels pixels_;                     // the picture at 640 x 400
+  std::array<Look, kCells> looks_{};  // what each cell of it shows
+  Rect place_;                        // where the picture lies in the window
+  Scaler scaler_;                     // and how it is scaled to that size
+  std::vector<SDL_Rect> rects_;       // the parts of the window changed by a frame
+  std::vector<uint32_t> converted_;   // a part on its way to a surface of another format
   std::function<void()> presented_;
 
   sigset_t savedmask_{};
