@@ -414,6 +414,11 @@ int keycount() {
 uint8_t shiftstate() {
   return st().lastshift;
 }
+bool altheld() {
+  State& s = st();
+  uint8_t live = 0;
+  return s.platform && s.platform->liveshift(&live) && (live & 0x08) != 0;
+}
 
 // ---- Mouse driver ----
 

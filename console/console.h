@@ -99,6 +99,9 @@ void keyprepend(uint16_t key, uint8_t shift = 0);
 void keyclear();
 int keycount();
 uint8_t shiftstate();  // flags of the key most recently removed
+// Whether an Alt key is held down now, where the platform knows the keyboard's state as it
+// is (a window); false where it cannot say (a terminal).
+bool altheld();
 
 // ---- The mouse driver -------------------------------------------------------------------------
 // Positions are in driver units, 8 a cell: column = x / 8 + 1, row = y / 8 + 1.

@@ -253,6 +253,9 @@ ClickArea getarea(int number) {
 // hands over one button change per wait, and taking in more before the hit test would let
 // the release of a quick click overtake its press.
 console::truth pollinput(int n) {
+  // Keyboard first: while Alt is held (an Alt key or a keypad number on its way) the mouse
+  // waits until a key comes or Alt is let go; a click then counts as the button is now.
+  while (!console::keypending() && console::altheld()) console::waitevent();
   if (console::keypending()) {
     mouseoff();
     return console::kTrue;

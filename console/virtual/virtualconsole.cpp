@@ -81,6 +81,11 @@ VirtualConsole& VirtualConsole::ticks(uint32_t n) {
   return *this;
 }
 
+VirtualConsole& VirtualConsole::shiftflags(uint8_t flags) {
+  script_.push_back(Step{Step::Shift, {}, {}, flags, {}});
+  return *this;
+}
+
 VirtualConsole& VirtualConsole::check(std::function<void()> fn) {
   script_.push_back(Step{Step::Check, {}, {}, 0, std::move(fn)});
   return *this;
@@ -135,6 +140,10 @@ void VirtualConsole::wait(uint32_t, std::vector<Event>& out) {
     }
     case Step::Ticks:
       ticks_ += step.n;
+      break;
+    case Step::Shift:
+      liveknown_ = true;
+      live_ = static_cast<uint8_t>(step.n);
       break;
     case Step::Fault:
       raiseerror(static_cast<ErrorCode>(step.n));

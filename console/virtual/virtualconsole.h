@@ -36,9 +36,12 @@ class VirtualConsole : public Platform {
   VirtualConsole& release(int row, int col, int button = 0);
   VirtualConsole& click(int row, int col, int button = 0);  // press, then release
   VirtualConsole& ticks(uint32_t n);                        // the timer advances by n ticks
-  VirtualConsole& check(std::function<void()> fn);          // runs when the program next waits
-  VirtualConsole& fault(ErrorCode number);  // a run-time error raised inside the next wait
-  VirtualConsole& nomemory();               // an allocation that fails inside the next wait
+  // The keyboard's shift flags from now on, known as they are (as a window knows them):
+  // a key removed from the queue then reports them, and Alt in them is held.
+  VirtualConsole& shiftflags(uint8_t flags);
+  VirtualConsole& check(std::function<void()> fn);  // runs when the program next waits
+  VirtualConsole& fault(ErrorCode number);          // a run-time error raised inside the next wait
+  VirtualConsole& nomemory();                       // an allocation that fails inside the next wait
 
   // ---- Settings (before the run) ----
   void setadapter(int cls) { adapter_ = cls; }
@@ -67,10 +70,15 @@ class VirtualConsole : public Platform {
   void reacquire() override {}
   int exec(const std::string& path, const std::vector<std::string>& argv) override;
   void shutdown(const std::string& message) override { endmessage_ = message; }
+  bool liveshift(uint8_t* flags) override {
+    if (!liveknown_) return false;
+    *flags = live_;
+    return true;
+  }
 
  private:
   struct Step {
-    enum Kind { Event, Bytes, Ticks, Check, Fault, NoMemory } kind;
+    enum Kind { Event, Bytes, Ticks, Check, Fault, NoMemory, Shift } kind;
     console::Event event;
     std::string bytes;
     uint32_t n = 0;
@@ -81,6 +89,8 @@ class VirtualConsole : public Platform {
 
   std::deque<Step> script_;
   uint32_t ticks_ = 0;
+  bool liveknown_ = false;  // the script has said the keyboard's shift flags
+  uint8_t live_ = 0;
   int adapter_ = 4;
   bool mouse_ = true;
   std::tm today_{};

@@ -49,6 +49,41 @@ TEST(Mouse, AClickInAnAreaMakesItsKeyPending) {
   EXPECT_EQ(keys[0].key, 0x1E61);
 }
 
+// While Alt is held the mouse waits: a click made and let go meanwhile is gone, a button
+// held until Alt is let go counts then, and a key typed meanwhile comes at once.
+TEST(Mouse, AClickWhileAltIsHeldCountsOnlyAsTheButtonIsWhenAltIsLetGo) {
+  constexpr uint8_t kAlt = 0x08;
+  struct Case {
+    const char* name;
+    std::function<void(console::VirtualConsole&)> script;
+    std::vector<Produced> want;
+  };
+  const Case cases[] = {
+      {"click within Alt",
+       [](console::VirtualConsole& vc) {
+         vc.shiftflags(kAlt).press(4, 7).ticks(1).release(4, 7).ticks(1).shiftflags(0).ticks(1);
+       },
+       {}},
+      {"button held past Alt",
+       [](console::VirtualConsole& vc) {
+         vc.shiftflags(kAlt).press(4, 7).ticks(1).shiftflags(0).ticks(1).release(4, 7);
+       },
+       {{0x1E61, 1}}},
+      {"key within Alt",
+       [](console::VirtualConsole& vc) { vc.shiftflags(kAlt).ticks(1).key(0x2000).ticks(1); },
+       {{0x2000, 1}}},
+      {"click without Alt",
+       [](console::VirtualConsole& vc) { vc.shiftflags(0).click(4, 7); },
+       {{0x1E61, 0}}},
+  };
+  for (const Case& c : cases) {
+    console::VirtualConsole vc;
+    c.script(vc);
+    auto keys = keyloop(vc, [] { addarea(3, 5, 2, 4, 'a', 0x1E); });
+    EXPECT_EQ(keys, c.want) << c.name;
+  }
+}
+
 TEST(Mouse, AHeldArrowRepeatsAfterMoreThanSevenTicksThenEveryTick) {
   console::VirtualConsole vc;
   vc.press(3, 80).ticks(7).ticks(1).ticks(1).ticks(1).release(3, 80).ticks(5);
