@@ -110,10 +110,12 @@ Rect placement(int width, int height) {
 void Scaler::build(int size, int out, std::vector<Tap>& taps, std::vector<Span>& spans) {
   taps.assign(static_cast<size_t>(out), Tap{});
   spans.assign(static_cast<size_t>(size), Span{out, 0});
-  // Blocks of the whole factor; a window pixel's centre that falls within half a block
-  // pixel of a seam mixes the two sides by how far it lies across.
-  const int factor = std::max(1, out / size);
-  const double region = 0.5 - 0.5 / factor;
+  // A window pixel covers 1 / ratio of a picture pixel. Wholly inside one it takes its
+  // colour; across a seam it mixes the two by how much of each it covers. (Shrunk, the
+  // picture is mixed linearly.)
+  const double ratio = static_cast<double>(out) / size;
+  const double region = ratio > 1 ? 0.5 - 0.5 / ratio : 0;
+  const double factor = std::max(ratio, 1.0);
   for (int j = 0; j < out; ++j) {
     const double texel = (j + 0.5) * size / out;
     const double floored = std::floor(texel);

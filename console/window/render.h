@@ -65,10 +65,12 @@ struct Rect {
 // shape allows, in the middle (black borders fill the rest). Never smaller than one pixel.
 Rect placement(int width, int height);
 
-// Scales the 640 x 400 picture to any size, sharp: each picture pixel becomes a block of the
-// largest whole factor that fits, and only the seams between blocks are mixed linearly
-// (the "sharp bilinear" way), so edges stay one or two window pixels wide at any size and
-// a whole factor gives the blocks alone.
+// Scales the 640 x 400 picture to any larger size, sharp: every window pixel takes the
+// colours of the part of the picture it covers. A whole factor gives each picture pixel
+// as a block of window pixels; between whole factors the blocks are one pixel apart in
+// size, and only the one window pixel that lies across a seam mixes the colours on its two
+// sides, by how much of each it covers. (Sharper than scaling by the largest whole factor
+// and then linearly, which mixes up to two pixels at a seam; at a whole factor the same.)
 class Scaler {
  public:
   // The size the picture takes in the window.

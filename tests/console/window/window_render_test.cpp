@@ -2,6 +2,8 @@
 // cursor as the inverted cell and the text cursor as the VGA draws it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "console/cells.h"
@@ -175,6 +177,156 @@ TEST(WindowRender, BitSevenIsABrightBackgroundOrTheCharactersBlink) {
   s.frame.mouserow = 1;
   s.frame.mousecol = 2;
   EXPECT_TRUE(console::window::blinks(s.frame)) << "0x1E XOR 0xF7 has bit 7";
+}
+
+// ---- Filling the window ----
+
+using console::window::placement;
+using console::window::Rect;
+using console::window::Scaler;
+
+TEST(WindowScale, ThePictureFillsTheWindowAsFarAsSixteenToTenAllows) {
+  struct Case {
+    int w, h;
+    Rect at;
+  };
+  const Case cases[] = {
+      {640, 400, {0, 0, 640, 400}},      {1280, 800, {0, 0, 1280, 800}},
+      {1000, 700, {0, 37, 1000, 625}},   {1500, 900, {30, 0, 1440, 900}},
+      {2000, 1200, {40, 0, 1920, 1200}}, {700, 400, {30, 0, 640, 400}},
+      {641, 401, {0, 0, 641, 401}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(placement(c.w, c.h), c.at) << c.w << " x " << c.h;
+  }
+}
+
+// Stripes one picture pixel wide, every colour of the palette: the hardest picture to scale.
+Pixels stripes() {
+  Pixels px(static_cast<size_t>(kWidth) * console::window::kHeight);
+  for (int y = 0; y < console::window::kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      px[static_cast<size_t>(y) * kWidth + x] = console::window::pixelcolor((x * 7 + y * 3) % 16);
+    }
+  }
+  return px;
+}
+
+Pixels scaled(const Pixels& px, int w, int h) {
+  Scaler s;
+  s.setsize(w, h);
+  Pixels out(static_cast<size_t>(w) * h, 0);
+  s.scale(px, Rect{0, 0, w, h}, out.data(), w);
+  return out;
+}
+
+TEST(WindowScale, AWholeFactorGivesEachPixelAsABlock) {
+  const Pixels px = stripes();
+  for (int k : {1, 2, 3}) {
+    const int w = kWidth * k, h = console::window::kHeight * k;
+    const Pixels out = scaled(px, w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(out[static_cast<size_t>(y) * w + x], at(px, x / k, y / k))
+            << "factor " << k << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// Between whole factors, along each axis, a window pixel either takes one picture pixel's
+// colour or lies across one seam and mixes its two sides by how much of each it covers.
+TEST(WindowScale, BetweenWholeFactorsOnlyThePixelAcrossASeamIsMixed) {
+  // Black and white in columns that change every picture pixel, the rows all alike.
+  Pixels px(static_cast<size_t>(kWidth) * console::window::kHeight);
+  for (int y = 0; y < console::window::kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      px[static_cast<size_t>(y) * kWidth + x] = (x % 2) ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+  }
+  for (int w : {641, 800, 1000, 1440, 1536, 1999}) {
+    const int h = w * 10 / 16;
+    const Pixels out = scaled(px, w, h);
+    const uint32_t* row = &out[static_cast<size_t>(h / 2) * w];
+    const double ratio = static_cast<double>(w) / kWidth;
+    for (int x = 0; x < w; ++x) {
+      // The part of picture pixels the window pixel covers, and the share that is white.
+      const double from = x / ratio, to = (x + 1) / ratio;
+      double white = 0;
+      for (int p = static_cast<int>(from); p < to; ++p) {
+        double lo = std::max(from, static_cast<double>(p)), hi = std::min(to, p + 1.0);
+        if (p % 2) white += hi - lo;
+      }
+      const double want = white / (to - from) * 255;
+      const int got = static_cast<int>(row[x] & 0xFF);
+      ASSERT_NEAR(got, want, 2.0) << w << " wide, pixel " << x;
+      EXPECT_EQ(row[x] & 0xFF, (row[x] >> 8) & 0xFF) << "grey, not coloured";
+    }
+  }
+}
+
+// What a changed part of the picture reaches is all that differs in the scaled picture.
+TEST(WindowScale, AChangedCellReachesNoFurtherThanItsReach) {
+  const Pixels before = stripes();
+  for (int w : {640, 1000, 1280, 1440, 1999}) {
+    const int h = w * 10 / 16;
+    Scaler s;
+    s.setsize(w, h);
+    for (const Rect cell :
+         {Rect{0, 0, 8, 16}, Rect{79 * 8, 24 * 16, 8, 16}, Rect{40 * 8, 12 * 16, 3 * 8, 16}}) {
+      Pixels after = before;
+      for (int y = cell.y; y < cell.y + cell.h; ++y) {
+        for (int x = cell.x; x < cell.x + cell.w; ++x) {
+          after[static_cast<size_t>(y) * kWidth + x] ^= 0x00FFFFFFu;
+        }
+      }
+      const Pixels a = scaled(before, w, h), b = scaled(after, w, h);
+      const Rect r = s.reach(cell);
+      int changed = 0;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          if (a[static_cast<size_t>(y) * w + x] == b[static_cast<size_t>(y) * w + x]) continue;
+          ++changed;
+          ASSERT_TRUE(x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h)
+              << w << " wide: pixel " << x << "," << y << " outside the reach of the cell";
+        }
+      }
+      EXPECT_GT(changed, 0);
+      // Scaling just the reach into the old picture gives the new one.
+      Pixels part = a;
+      s.scale(after, r, part.data() + static_cast<ptrdiff_t>(r.y) * w + r.x, w);
+      EXPECT_EQ(part, b) << w << " wide";
+    }
+  }
+}
+
+TEST(WindowScale, TheWindowIsBlackAroundThePicture) {
+  const Pixels px = stripes();
+  const Pixels win = console::window::windowpicture(px, 1000, 700);
+  ASSERT_EQ(win.size(), 1000u * 700u);
+  EXPECT_EQ(win[0], 0xFF000000u);
+  EXPECT_EQ(win[36u * 1000 + 500], 0xFF000000u) << "the border above";
+  EXPECT_EQ(win[(37u + 625) * 1000 + 500], 0xFF000000u) << "the border below";
+  EXPECT_EQ(win[37u * 1000], at(px, 0, 0)) << "the picture's corner";
+}
+
+TEST(WindowRender, TheIconIsTheMenuSignOnBlue) {
+  const Pixels icon = console::window::iconpicture();
+  const int n = console::window::kIconSize;
+  ASSERT_EQ(icon.size(), static_cast<size_t>(n) * n);
+  // Column 16 runs through the three bars of character 240: white where its glyph has a
+  // bit, blue elsewhere, light grey at the edge.
+  int bars = 0;
+  bool inbar = false;
+  for (int y = 1; y < n - 1; ++y) {
+    const uint32_t p = icon[static_cast<size_t>(y) * n + 16];
+    const bool white = (glyphrow(240, y / 2) & 0x80 >> 4) != 0;
+    EXPECT_EQ(p, white ? 0xFFFFFFFFu : 0xFF0000AAu) << "row " << y;
+    if (white && !inbar) ++bars;
+    inbar = white;
+  }
+  EXPECT_EQ(bars, 3);
+  EXPECT_EQ(icon[0], 0xFFAAAAAAu);
 }
 
 }  // namespace

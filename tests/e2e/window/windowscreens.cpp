@@ -1,8 +1,8 @@
 // The window console end to end: starts the real kelvmark and install with the window (on a
-// virtual X server), types with xdotool, and compares every pixel of every cell of the
-// window with what the font and the palette give for the cells that the virtual console
-// shows after the same keys. Then closes the window as a user does and expects the program
-// to end as its own end item ends it.
+// virtual X server), types with xdotool, and compares every pixel of the window with what
+// the font, the palette and the scaling give for the cells that the virtual console shows
+// after the same keys. Then closes the window as a user does and expects the program to end
+// as its own end item ends it.
 //
 //   windowscreens KELVMARK INSTALL TIPS DISK WORK   (TIPS: the test fixtures, DISK: the
 //                                                    release folder with the bundled tips)
@@ -41,11 +41,22 @@ namespace {
 using console::window::kHeight;
 using console::window::kWidth;
 using console::window::Pixels;
+using console::window::placement;
+using console::window::Rect;
 using namespace std::chrono_literals;
 
 // One thing the user does, for xdotool and for the virtual console.
 struct Step {
-  enum Kind { Key, Move, Click, WheelDown, Resize } kind;
+  enum Kind {
+    Key,
+    Move,
+    Click,
+    WheelDown,
+    Resize,
+    Leave,         // the pointer leaves the window
+    AltClick,      // a click with Alt held, Alt let go after the button
+    AltHeldClick,  // the button pressed with Alt held and held until Alt is let go
+  } kind;
   std::string xdo;    // Key: the xdotool command
   uint16_t code = 0;  // Key: the PC key code it gives
   int row = 0;        // Move, Click: the cell; Resize: the window's height in pixels
@@ -64,7 +75,8 @@ struct Scenario {
   int endsignal = 0;          // how it ends: 0 the window closed, else this signal
   bool thenkelvmark = false;  // the installer ends by starting kelvmark: its window is seen
   bool realtips = false;      // on the bundled tips (else on the test fixtures)
-  int scale = 2;              // the whole factor the cells must be shown at
+  const char* scale = "";     // KELVMARK_WINDOW_SCALE
+  int width = 0, height = 0;  // the window's size it must have at the end (0: any)
 };
 
 const Scenario kScenarios[] = {
@@ -81,6 +93,18 @@ const Scenario kScenarios[] = {
      false,
      SIGTERM},
     {"Mauszeiger als umgekehrte Zelle", false, {Step{Step::Move, "", 0, 12, 40}}, true},
+    // The pointer gone from the window leaves no inverted cell behind.
+    {"Mauszeiger verl\xC3\xA4sst das Fenster",
+     false,
+     {Step{Step::Move, "", 0, 25, 80}, Step{Step::Leave, "", 0, 0, 0}},
+     true},
+    // A click with Alt held is not taken while Alt is held; the button let go first, it is
+    // gone. Held until Alt goes up, it opens the pull-down.
+    {"Klick auf ENDE mit gehaltenem Alt", false, {Step{Step::AltClick, "", 0, 2, 56}}, true},
+    {"Taste gehalten, bis Alt losgelassen ist",
+     false,
+     {Step{Step::AltHeldClick, "", 0, 2, 56}},
+     true},
     {"Klick auf TIPS A-M", false, {Step{Step::Click, "", 0, 2, 16}}, true},
     // The table of contents of all tips is longer than the viewer: two notches scroll it.
     {"Rad im Gesamt-Verzeichnis",
@@ -103,28 +127,53 @@ const Scenario kScenarios[] = {
      0,
      false,
      true},
-    // Resized, the window shows the cells at the largest whole factor that fits, with black
-    // borders around them: 1500 x 900 keeps factor 2, 1200 x 700 gives 1, 2000 x 1200 gives 3
-    // (the screen is 1600 x 1000: the window may be larger than it).
-    {"Fenster 1500 x 900: Faktor 2",
+    // Resized, the window shows the picture as large as its 16:10 shape allows, in the
+    // middle: 1500 x 900 and 1000 x 700 between whole factors, 2000 x 1200 at three times
+    // (the screen is 1600 x 1000: the window may be larger than it). Made smaller than
+    // 640 x 400, it takes that size again.
+    {"Fenster 1500 x 900",
      false,
-     {key("t", console::charkey('t')), Step{Step::Resize, "", 0, 900, 1500}}},
-    {"Fenster 1200 x 700: Faktor 1",
+     {key("t", console::charkey('t')), Step{Step::Resize, "", 0, 900, 1500}},
      false,
-     {key("t", console::charkey('t')), Step{Step::Resize, "", 0, 700, 1200}},
+     0,
+     false,
+     false,
+     "",
+     1500,
+     900},
+    {"Fenster 1000 x 700",
+     false,
+     {key("t", console::charkey('t')), Step{Step::Resize, "", 0, 700, 1000}},
      false,
      SIGQUIT,
      false,
      false,
-     1},
-    {"Fenster 2000 x 1200: Faktor 3",
+     "",
+     1000,
+     700},
+    {"Fenster 2000 x 1200",
      false,
      {Step{Step::Resize, "", 0, 1200, 2000}},
      false,
      0,
      false,
      false,
-     3},
+     "",
+     2000,
+     1200},
+    {"Fenster 300 x 200 wird 640 x 400",
+     false,
+     {Step{Step::Resize, "", 0, 200, 300}},
+     false,
+     0,
+     false,
+     false,
+     "",
+     640,
+     400},
+    // Three times the picture does not fit the screen's 1000 rows: the window starts as large
+    // as it has room for.
+    {"KELVMARK_WINDOW_SCALE=3 auf 1600 x 1000", false, {}, false, 0, false, false, "3", 1536, 960},
     {"Installer", true, {}},
     // Alt held while 1, 3, 2 are typed on the keypad gives \x84 (ae) when Alt goes up.
     {"Installer: Alt+132 auf dem Ziffernblock",
@@ -161,29 +210,24 @@ bool readshot(int* w, int* h, std::vector<uint8_t>* rgb) {
   return f.gcount() == static_cast<std::streamsize>(rgb->size());
 }
 
-// Compares the shot of the whole window with the expected picture: the cells at the whole
-// factor `s`, in the middle, and black borders around them. Empty when every pixel matches,
+// Compares the shot of the whole window with the expected picture of the cells, scaled to
+// fill the window as far as 16:10 allows, black around it. Empty when every pixel matches,
 // else where the first difference lies.
-std::string compare(int w, int h, const std::vector<uint8_t>& rgb, const Pixels& expect, int s) {
-  if (w < kWidth * s || h < kHeight * s || (w >= kWidth * (s + 1) && h >= kHeight * (s + 1))) {
-    return "Fenster " + std::to_string(w) + " x " + std::to_string(h) + " passt nicht zu Faktor " +
-           std::to_string(s);
-  }
-  const int ox = (w - kWidth * s) / 2;
-  const int oy = (h - kHeight * s) / 2;
+std::string compare(int w, int h, const std::vector<uint8_t>& rgb, const Pixels& expect) {
+  const Pixels want = console::window::windowpicture(expect, w, h);
+  const Rect at = placement(w, h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
       uint32_t got = 0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-      int cx = x - ox, cy = y - oy;
-      bool cell = cx >= 0 && cy >= 0 && cx < kWidth * s && cy < kHeight * s;
-      uint32_t want = cell ? expect[static_cast<size_t>(cy / s) * kWidth + cx / s] : 0xFF000000u;
-      if (got != want) {
+      uint32_t wanted = want[static_cast<size_t>(y) * w + x];
+      if (got != wanted) {
         char buf[160];
-        if (cell) {
-          std::snprintf(buf, sizeof buf,
-                        "Zeile %d, Spalte %d (Pixel %d,%d bei Faktor %d): %06X statt %06X",
-                        cy / s / 16 + 1, cx / s / 8 + 1, x, y, s, got & 0xFFFFFF, want & 0xFFFFFF);
+        const int cx = x - at.x, cy = y - at.y;
+        if (cx >= 0 && cy >= 0 && cx < at.w && cy < at.h) {
+          std::snprintf(buf, sizeof buf, "Zeile %d, Spalte %d (Pixel %d,%d): %06X statt %06X",
+                        cy * kHeight / at.h / 16 + 1, cx * kWidth / at.w / 8 + 1, x, y,
+                        got & 0xFFFFFF, wanted & 0xFFFFFF);
         } else {
           std::snprintf(buf, sizeof buf, "Rand bei Pixel %d,%d: %06X statt schwarz", x, y,
                         got & 0xFFFFFF);
@@ -210,8 +254,10 @@ std::vector<Pixels> expected(const Scenario& sc) {
       vc.key(st.code);
     } else if (st.kind == Step::Move) {
       vc.move(st.row, st.col);
-    } else if (st.kind == Step::Resize) {
+    } else if (st.kind == Step::Resize || st.kind == Step::Leave) {
       continue;  // the cells stay as they are
+    } else if (st.kind == Step::AltClick) {
+      vc.move(st.row, st.col);  // the click itself is gone
     } else if (st.kind == Step::WheelDown) {
       // As a terminal reports a notch down: SGR button 65.
       vc.move(st.row, st.col)
@@ -227,6 +273,7 @@ std::vector<Pixels> expected(const Scenario& sc) {
     shown = v.lastframe();
     shown.cells = &page;
   };
+  const bool away = !sc.steps.empty() && sc.steps.back().kind == Step::Leave;
   if (sc.thenkelvmark) {
     console::VirtualConsole started;
     started.setmouse(sc.mouse);
@@ -239,6 +286,7 @@ std::vector<Pixels> expected(const Scenario& sc) {
     console::run(vc, app::kelvmarkmain);
     take(vc);
   }
+  if (away) shown.mousevisible = false;
   std::vector<Pixels> out(2);
   console::window::drawframe(out[0], shown, true);
   console::window::drawframe(out[1], shown, false);
@@ -300,6 +348,7 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
     setenv("KELVMARK_CONSOLE", "window", 1);
     setenv("KELVMARK_WINDOW_SHOT", shotpath().c_str(), 1);
     if (!sc.mouse) setenv("KELVMARK_MOUSE", "0", 1);
+    setenv("KELVMARK_WINDOW_SCALE", sc.scale, 1);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -319,22 +368,33 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
   } else {
     sh("xdotool windowfocus --sync " + id + " >/dev/null 2>&1");
     // Where the window's cells lie on the screen.
-    int wx = 0, wy = 0, ww = kWidth;
+    int wx = 0, wy = 0, ww = kWidth, wh = kHeight;
     std::string geo = shout("xdotool getwindowgeometry --shell " + id);
     std::sscanf(geo.c_str() + geo.find("X="), "X=%d", &wx);
     std::sscanf(geo.c_str() + geo.find("Y="), "Y=%d", &wy);
     std::sscanf(geo.c_str() + geo.find("WIDTH="), "WIDTH=%d", &ww);
-    const int scale = ww / kWidth > 0 ? ww / kWidth : 1;
+    std::sscanf(geo.c_str() + geo.find("HEIGHT="), "HEIGHT=%d", &wh);
+    const Rect at = placement(ww, wh);
     for (const Step& st : sc.steps) {
+      const std::string cell =
+          "mousemove --sync " + std::to_string(wx + at.x + ((st.col - 1) * 8 + 4) * at.w / kWidth) +
+          " " + std::to_string(wy + at.y + ((st.row - 1) * 16 + 8) * at.h / kHeight);
       if (st.kind == Step::Key) {
         sh("xdotool " + st.xdo);
       } else if (st.kind == Step::Resize) {
         sh("xdotool windowsize --sync " + id + " " + std::to_string(st.col) + " " +
            std::to_string(st.row));
+      } else if (st.kind == Step::Leave) {
+        // Beyond the window's right edge (the screen is wider).
+        sh("xdotool mousemove --sync " + std::to_string(wx + ww + 20) + " " +
+           std::to_string(wy + wh / 2));
+      } else if (st.kind == Step::AltClick) {
+        sh("xdotool " + cell + " keydown Alt_L sleep 0.2 click 1 sleep 0.2 keyup Alt_L");
+      } else if (st.kind == Step::AltHeldClick) {
+        sh("xdotool " + cell +
+           " keydown Alt_L sleep 0.2 mousedown 1 sleep 0.2 keyup Alt_L sleep 0.2 mouseup 1");
       } else {
-        int x = wx + ((st.col - 1) * 8 + 4) * scale;
-        int y = wy + ((st.row - 1) * 16 + 8) * scale;
-        sh("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
+        sh("xdotool " + cell +
            (st.kind == Step::Click       ? " click 1"
             : st.kind == Step::WheelDown ? " click 5"
                                          : ""));
@@ -348,8 +408,13 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
   bool same = waitfor(
       [&] {
         if (!readshot(&w, &h, &rgb)) return false;
+        if (sc.width != 0 && (w != sc.width || h != sc.height)) {
+          diff = "Fenster " + std::to_string(w) + " x " + std::to_string(h) + " statt " +
+                 std::to_string(sc.width) + " x " + std::to_string(sc.height);
+          return false;
+        }
         for (const Pixels& p : want) {
-          diff = compare(w, h, rgb, p, sc.scale);
+          diff = compare(w, h, rgb, p);
           if (diff.empty()) return true;
         }
         return false;
@@ -360,7 +425,7 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
                 diff.c_str());
     ok = false;
   } else {
-    std::printf("   Fenster %d x %d, Faktor %d: jedes Pixel wie erwartet\n", w, h, sc.scale);
+    std::printf("   Fenster %d x %d: jedes Pixel wie erwartet\n", w, h);
   }
 
   // The window shown now (kelvmark's, after the installer).
