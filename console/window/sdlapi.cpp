@@ -15,8 +15,8 @@ bool load(std::string* error) {
     // The library of SDL 2's stable interface, as every distribution names it.
     void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) {
-      const char* why = dlerror();
-      failure = why ? why : "libSDL2-2.0.so.0 fehlt";
+      // The loader's reason is English and says no more than this.
+      failure = "SDL2 ist nicht installiert: libSDL2-2.0.so.0 fehlt";
       return false;
     }
     bool all = true;

@@ -131,6 +131,7 @@ Window::Window() {
   const char* m = std::getenv("KELVMARK_MOUSE");
   mouse_ = !(m != nullptr && std::strcmp(m, "0") == 0);
   if (const char* shot = std::getenv("KELVMARK_WINDOW_SHOT")) shotpath_ = shot;
+  askedscale_ = askedscale();
   clock_gettime(CLOCK_MONOTONIC, &start_);
   for (Cell& c : page_) c = Cell{' ', 0x07};
   frame_.cells = &page_;
@@ -250,8 +251,7 @@ void Window::seticon() {
 // The whole factor of the starting size: as asked, else twice the VGA's size where the
 // desktop has room for it.
 int Window::startscale(const SDL_Rect* usable) {
-  int asked = askedscale();
-  if (asked > 0) return asked;
+  if (askedscale_ > 0) return askedscale_;
   if (usable != nullptr && usable->w >= 2 * kWidth && usable->h >= 2 * kHeight + 40) return 2;
   return 1;
 }

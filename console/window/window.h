@@ -85,6 +85,7 @@ class Window : public Platform {
   bool altgr_ = false;  // the layout makes the right Alt key AltGr
 
   int display_ = 4;
+  int askedscale_ = 0;  // KELVMARK_WINDOW_SCALE, 0: not set (or not valid)
   bool mouse_ = true;
   bool mouseon_ = false;
   bool pointerhidden_ = false;
