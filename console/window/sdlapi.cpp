@@ -9,11 +9,20 @@ namespace console::window::sdl {
 KV_SDL_FUNCTIONS(KV_SDL_DEFINE)
 #undef KV_SDL_DEFINE
 
+namespace {
+void* library = nullptr;
+}  // namespace
+
+void* symbol(const char* name) {
+  return library ? dlsym(library, name) : nullptr;
+}
+
 bool load(std::string* error) {
   static std::string failure;
   static bool loaded = [] {
     // The library of SDL 2's stable interface, as every distribution names it.
     void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    library = lib;
     if (lib == nullptr) {
       // The loader's reason is English and says no more than this.
       failure = "SDL2 ist nicht installiert: libSDL2-2.0.so.0 fehlt";

@@ -55,4 +55,8 @@ KV_SDL_FUNCTIONS(KV_SDL_DECLARE)
 // with the reason in `error`, when SDL2 is not installed or lacks one of them.
 bool load(std::string* error);
 
+// Another function of the loaded library by its name (for those of headers beyond SDL.h),
+// null if it has none or the library is not loaded.
+void* symbol(const char* name);
+
 }  // namespace console::window::sdl

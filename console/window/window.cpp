@@ -1,6 +1,7 @@
 #include "console/window/window.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>  // NOLINT(modernize-deprecated-headers): the POSIX signals
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "console/fatalsignals.h"
 #include "console/startup.h"
 #include "console/window/sdlapi.h"
+#include "console/window/xconnection.h"
 
 namespace console::window {
 
@@ -186,6 +188,9 @@ bool Window::create(std::string* error) {
     return false;
   }
   sigevent_ = sdl::RegisterEvents(1);
+  if (wakepipe_[0] < 0 && pipe2(wakepipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wakepipe_[0] = wakepipe_[1] = -1;
+  }
   stopping_ = false;
   watcher_ = std::thread([this] {
     sigset_t wanted = endsignals();
@@ -194,9 +199,16 @@ bool Window::create(std::string* error) {
       if (sigwait(&wanted, &sig) != 0) continue;
       if (stopping_) return;
       endsignal_ = sig;
-      SDL_Event ev{};
-      ev.type = sigevent_;
-      sdl::PushEvent(&ev);
+      // The wait on the X connection wakes by the pipe, SDL's own by an event.
+      if (xfd_ >= 0 && wakepipe_[1] >= 0) {
+        char one = 1;
+        ssize_t ignored = write(wakepipe_[1], &one, 1);
+        (void)ignored;
+      } else {
+        SDL_Event ev{};
+        ev.type = sigevent_;
+        sdl::PushEvent(&ev);
+      }
     }
   });
 
@@ -226,6 +238,7 @@ bool Window::create(std::string* error) {
   }
   sdl::SetWindowMinimumSize(win_, kWidth, kHeight);
   seticon();
+  xfd_ = xconnectionfd(win_);
   int w = 0, h = 0;
   sdl::GetWindowSize(win_, &w, &h);
   setplacement(w, h);
@@ -268,6 +281,7 @@ void Window::destroy() {
   if (pointerhidden_) sdl::ShowCursor(SDL_ENABLE);
   pointerhidden_ = false;
   surface_ = nullptr;
+  xfd_ = -1;
   if (win_) sdl::DestroyWindow(win_);
   win_ = nullptr;
   if (watcher_.joinable()) {
@@ -275,11 +289,12 @@ void Window::destroy() {
     pthread_kill(watcher_.native_handle(), SIGHUP);
     watcher_.join();
   }
-  if (videoup_) {
-    Quiet quiet;
-    sdl::Quit();
-  }
+  if (videoup_) sdl::Quit();
   videoup_ = false;
+  for (int& fd : wakepipe_) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
   if (blocked_) {
     fatalsignals::uninstall();
     pthread_sigmask(SIG_SETMASK, &savedmask_, nullptr);
@@ -610,6 +625,8 @@ bool Window::deliver(std::vector<Event>& out) {
 
 // Takes in every event that has arrived, and draws what they changed.
 void Window::pump() {
+  // Ended by a signal: the window closes, then the program dies of it (runonwindow).
+  if (endsignal_ != 0) throw ProgramEnd{128 + endsignal_};
   SDL_Event ev;
   while (sdl::PollEvent(&ev)) handle(ev, pending_.incoming());
   blinkstep();
@@ -623,6 +640,20 @@ void Window::sleep(uint32_t deadline) {
   int blink = nextblink();
   if (blink >= 0) timeout = timeout < 0 ? blink : std::min(timeout, blink);
   SDL_Event ev;
+  if (xfd_ >= 0) {
+    // Whatever drawing has read from the connection meanwhile is taken in first; then the
+    // wait is on the connection and the signal pipe.
+    if (sdl::PollEvent(&ev)) {
+      handle(ev, pending_.incoming());
+      return;
+    }
+    pollfd fds[2] = {{xfd_, POLLIN, 0}, {wakepipe_[0], POLLIN, 0}};
+    ::poll(fds, wakepipe_[0] >= 0 ? 2 : 1, timeout);
+    char drained[16];
+    while (wakepipe_[0] >= 0 && read(wakepipe_[0], drained, sizeof drained) > 0) {
+    }
+    return;
+  }
   int got = timeout < 0 ? sdl::WaitEvent(&ev) : sdl::WaitEventTimeout(&ev, timeout);
   if (got) handle(ev, pending_.incoming());
 }

@@ -123,6 +123,8 @@ class Window : public Platform {
   std::atomic<bool> stopping_{false};
   std::atomic<int> endsignal_{0};
   uint32_t sigevent_ = static_cast<uint32_t>(-1);
+  std::atomic<int> xfd_{-1};    // the X connection waited on, -1: SDL's own wait
+  int wakepipe_[2] = {-1, -1};  // the watcher's word to that wait
   timespec start_{};
 };
 
