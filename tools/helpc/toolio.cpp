@@ -227,8 +227,10 @@ bool closestdout(const char* tool) {
     err = errno;
   }
   // Closing a standard output that was never open is no failure when nothing was written.
+  // The stream is the process's own, closed once here at the end.
   errno = 0;
-  if (std::fclose(stdout) != 0 && (failed || errno != EBADF)) {
+  if (std::fclose(stdout) != 0 &&  // NOLINT(cppcoreguidelines-owning-memory)
+      (failed || errno != EBADF)) {
     if (!failed) err = errno;
     failed = true;
   }
