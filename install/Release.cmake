@@ -8,10 +8,11 @@
 #                                             share/doc/kelvmark/html, the tips' website in
 #                                             share/doc/kelvmark/site and the manual pages
 #                                             under share/man
+#                                             (and the desktop entry, AppStream metadata,
+#                                             icons and bash completion)
 #   cmake --build build --target package     build/kelvmark-<version>.tar.gz of the release
-#                                             folder and build/kelvmark_<version>_<arch>.deb
-#                                             of the prefix layout under /usr
-#   (or: cpack --config build/CPackConfig.cmake [-G TGZ|DEB])
+#                                             folder (or: cpack --config build/CPackConfig.cmake)
+# The Debian packages are made by debian/ (dpkg-buildpackage), from the prefix layout.
 include(GNUInstallDirs)
 
 set(KV_DISK_DIR ${CMAKE_BINARY_DIR}/disk)
@@ -81,32 +82,18 @@ install(DIRECTORY ${KV_DISK_DIR}/site/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/site
         COMPONENT runtime OPTIONAL)
 install(DIRECTORY ${KV_DISK_DIR}/ DESTINATION . USE_SOURCE_PERMISSIONS
         COMPONENT disk EXCLUDE_FROM_ALL)
+# The licences go with the programs: the program's (GPL 3 or later) and the font's.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/console/window/FONT-LICENSE
+        DESTINATION . COMPONENT disk EXCLUDE_FROM_ALL)
 
-# The .deb needs dpkg-shlibdeps (Debian's dpkg-dev) to find the libraries it depends on.
-find_program(KV_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(KV_DPKG_SHLIBDEPS)
-  set(CPACK_GENERATOR TGZ DEB)
-else()
-  set(CPACK_GENERATOR TGZ)
-  message(STATUS "dpkg-shlibdeps not found: the package target makes no .deb (install dpkg-dev)")
-endif()
+# The archive of the release folder. The Debian packages are not made here but by
+# dpkg-buildpackage (debian/), the one way to make them.
+set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME kelvmark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME kelvmark-${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Haushaltstips zum Nachschlagen (QZ-KELVMARK 2.0)")
-set(CPACK_PACKAGE_CONTACT "QZ-KELVMARK <kelvmark@localhost>")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Ein Nachschlagewerk für Haushaltstips im Terminal, wie es auf einem DOS-Textbildschirm\n"
-  "lief: Menüleiste mit Buchstabengruppen, jede öffnet ein Hilfefenster mit Verweisen,\n"
-  "Inhaltsverzeichnis und Stichwortsuche. Dazu die Hilfewerkzeuge helpc, helpdump,\n"
-  "helpcheck, helpexport und helpview.")
-# Each generator packs its own component: the archive the release folder, the .deb the
-# prefix layout under /usr.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackGenerators.cmake.in
-               ${CMAKE_BINARY_DIR}/CPackGenerators.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackGenerators.cmake)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};disk;/")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)

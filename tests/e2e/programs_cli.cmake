@@ -30,6 +30,11 @@ foreach(entry IN LISTS PROGRAMS)
       "2|--help,--version|^${name}: --help geht nur allein, ohne weitere Argumente${more}"
       "2|-Vh|^${name}: -V geht nur allein, ohne weitere Argumente${more}"
       "2|--version=1|^${name}: --version nimmt keinen Wert${more}")
+  if(name STREQUAL "kelvmark")
+    # The first lines say how to open a group, how to search and how to end.
+    list(APPEND runs
+         "0|--help|^Aufruf: kelvmark [^\n]+\n[^\n]+\n\nErste Schritte: T öffnet das Menü TIPS A-M, N das Menü N-Z[^\n]*\n[^\n]*sucht ein getippter\nBuchstabe ein Stichwort[^\n]*Esc schließt es. Beenden: E, dann P\n\\(ENDE, Programm beenden\\), oder jederzeit Strg\\+C.\n")
+  endif()
   if(name STREQUAL "kelvmark" OR name STREQUAL "install")
     list(APPEND runs
          "2|C:|^${name}: unerwartetes Argument „C:“ \\(das Programm nimmt keine\\)${more}"

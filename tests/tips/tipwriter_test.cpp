@@ -338,4 +338,18 @@ TEST(BlocksOf, JoinsParagraphsAndKeepsBreaksFixedAndEmptyLines) {
   EXPECT_EQ(blocks[3].lines, (std::vector<std::string>{"vier"}));
 }
 
+// Someone who has never seen a DOS program learns on the start page how to open a letter
+// group, how to search and how to end.
+TEST(WriteSource, StartPageSaysHowToOpenAGroupSearchAndEnd) {
+  std::vector<std::string> errors;
+  const std::string text = source(parsed(kSource, errors), kE);
+  const size_t start = text.find("@topic Bedienung\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string page = text.substr(start, text.find("\n@topic ", start) - start);
+  for (const char* said :
+       {"T das Menü TIPS A-M", "N das Menü N-Z", "Anfangsbuchstabe", "Stichwort und drücken Enter",
+        "Esc schließt", "P (ENDE, Programm beenden) oder Strg+C"})
+    EXPECT_NE(page.find(said), std::string::npos) << said;
+}
+
 }  // namespace

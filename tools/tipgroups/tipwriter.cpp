@@ -65,6 +65,12 @@ void startpage(int group, std::string& out) {
   out += "@topic " + std::string(startname) + "\n";
   out += "@title Bedienung des Hilfefensters\n";
   out +=
+      "So geht es los: In der Menüleiste öffnet T das Menü TIPS A-M und N das Menü N-Z;\n"
+      "dort zeigt der Anfangsbuchstabe (etwa E) eine Buchstabengruppe. Zum Suchen tippen Sie\n"
+      "hier einfach ein Stichwort und drücken Enter. Esc schließt das Hilfefenster; E und\n"
+      "dann P (ENDE, Programm beenden) oder Strg+C beenden das Programm.\n"
+      "\n";
+  out +=
       "Das Hilfefenster zeigt einen Tipp nach dem anderen. Farbig abgesetzte Wörter sind\n"
       "Verweise auf andere Tipps: Wählen Sie einen mit den Pfeiltasten und folgen Sie ihm mit\n"
       "Enter.\n"
