@@ -91,7 +91,7 @@ dpkg --root="$root" --force-depends --force-script-chrootless -i "$data" "$bin" 
 said=$("$root/usr/bin/kelvmark" --version) || fail "kelvmark --version: Status $?"
 echo "$said" | head -1 | grep -qx "kelvmark (QZ-KELVMARK) $version" || fail "kelvmark --version: $said"
 echo "$said" | grep -q "GNU GPL, Version 3 oder jede spätere" || fail "kelvmark --version: $said"
-page=$(man -M "$root/usr/share/man" -L de -w kelvmark 2>&1) || fail "man -w kelvmark: $page"
+page=$(MANPATH="$root/usr/share/man" man -L de -w kelvmark 2>&1) || fail "man -w kelvmark: $page"
 [ "$page" = "$root/usr/share/man/de/man1/kelvmark.1.gz" ] || fail "man -w kelvmark: $page"
 echo "kelvmark --version: $(echo "$said" | head -1); man -w kelvmark: $page"
 dpkg --root="$root" --force-depends --force-script-chrootless -P kelvmark kelvmark-data \
