@@ -27,7 +27,7 @@ fail() { echo "FEHLER: $*"; exit 1; }
 rm -rf "$work" && mkdir -p "$work/src" || exit 1
 work=$(cd "$work" && pwd)
 # The source as it is, without build folders and what a package build leaves.
-(cd "$src" && tar -c --exclude='./build*' --exclude=./.git --exclude='./obj-*' \
+(cd "$src" && tar -c --exclude='./build*' --exclude=./.git --exclude='./obj-*' --exclude=./node_modules \
     --exclude=./debian/.debhelper --exclude=./debian/tmp --exclude=./debian/kelvmark \
     --exclude=./debian/kelvmark-data . ) | (cd "$work/src" && tar -x) || fail "Quellen kopieren"
 
@@ -86,7 +86,8 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/d
 : >"$root/var/lib/dpkg/available"
 find "$root" -mindepth 1 | sort >"$work/before.list"
 # The root holds no C library: the dependencies are the host's, and the programs run with it.
-dpkg --root="$root" --force-depends --force-script-chrootless -i "$data" "$bin" \
+# It holds no shell either, so a maintainer script (the packages need none) would fail here.
+dpkg --root="$root" --force-depends -i "$data" "$bin" \
     >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 said=$("$root/usr/bin/kelvmark" --version) || fail "kelvmark --version: Status $?"
 echo "$said" | head -1 | grep -qx "kelvmark (QZ-KELVMARK) $version" || fail "kelvmark --version: $said"
@@ -94,14 +95,15 @@ echo "$said" | grep -q "GNU GPL, Version 3 oder jede spätere" || fail "kelvmark
 page=$(MANPATH="$root/usr/share/man" man -L de -w kelvmark 2>&1) || fail "man -w kelvmark: $page"
 [ "$page" = "$root/usr/share/man/de/man1/kelvmark.1.gz" ] || fail "man -w kelvmark: $page"
 echo "kelvmark --version: $(echo "$said" | head -1); man -w kelvmark: $page"
-dpkg --root="$root" --force-depends --force-script-chrootless -P kelvmark kelvmark-data \
+dpkg --root="$root" --force-depends -P kelvmark kelvmark-data \
     >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -P"; }
 find "$root" -mindepth 1 | sort >"$work/after.list"
 # Only dpkg's own records may differ: its status file and what it keeps beside it.
 left=$(diff "$work/before.list" "$work/after.list" | sed -n 's/^> //p' |
     grep -v -e "^$root/var/lib/dpkg/" -e "^$root/var/lib/dpkg\$")
 [ -z "$left" ] || fail "nach dem Entfernen übrig: $left"
-[ -z "$(ls "$root/var/lib/dpkg/info")" ] || fail "dpkg kennt noch: $(ls "$root/var/lib/dpkg/info")"
+known=$(ls "$root/var/lib/dpkg/info" | grep -vx format)
+[ -z "$known" ] || fail "dpkg kennt noch: $known"
 echo "nach dem Entfernen: keine Datei übrig"
 
 if [ -n "$build" ]; then
