@@ -72,6 +72,7 @@ for g in kelva kelvb kelvCD kelvE kelvF kelvG kelvH kelvIJ kelvK kelvL kelvM kel
 done
 has data usr/share/doc/kelvmark-data/html/index.html
 has data usr/share/doc/kelvmark-data/html/alle.html
+has data usr/share/doc/kelvmark-data/site/index.html
 has data usr/share/doc-base/kelvmark-data.kelvmark
 hasnot data usr/bin/
 fields=$(dpkg-deb -f "$bin" Depends Recommends)
