@@ -129,6 +129,8 @@ cp tips.hlp damaged/a.hlp
 cp cut.hlp damaged/b.hlp
 expect 1 "b.hlp" "$tools/helpexport" --all damaged
 [ ! -e damaged/html ] || fail "helpexport --all hat trotz der beschädigten Datei geschrieben"
+expect 1 "^helpexport: damaged/b.hlp: Hilfedatei beschädigt" "$tools/helpexport" --site damaged
+[ ! -e damaged/site ] || fail "helpexport --site hat trotz der beschädigten Datei geschrieben"
 
 echo "== helpexport --all: zwei Eingaben für eine Seite"
 mkdir -p dup/html

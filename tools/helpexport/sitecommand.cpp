@@ -38,7 +38,12 @@ int sitecommand(const std::string& input, const std::string& output, bool search
   for (const fs::path& p : paths) {
     HelpInput in;
     in.name = p.filename().string();
-    std::string why;
+    // A file the viewer would refuse is refused here with the same words.
+    std::string why = helpc::helpfileproblem(p.string());
+    if (!why.empty()) {
+      std::fprintf(stderr, "helpexport: %s%s\n", p.string().c_str(), why.c_str());
+      return 1;
+    }
     if (!helpc::readwhole(p.string(), &in.bytes, &why)) {
       std::fprintf(stderr, "helpexport: %s %s\n", p.string().c_str(), why.c_str());
       return 1;
