@@ -64,7 +64,8 @@ for cmd in "helpdump tips.hlp" "helpcheck note.hlp" "helpexport --html tips.hlp"
   "$tools/$tool" "$@" >/dev/full 2>out.stderr
   rc=$?
   [ "$rc" -eq 1 ] || fail "$cmd >/dev/full: Exit-Code $rc statt 1"
-  grep -q "^$tool: Die Ausgabe kann nicht geschrieben werden" out.stderr ||
+  grep -q "^$tool: Die Ausgabe kann nicht geschrieben werden: kein Platz mehr auf dem Datenträger$" \
+    out.stderr ||
     fail "$cmd >/dev/full: keine Meldung: $(cat out.stderr)"
 done
 # helpcheck writes nothing for a good file: nothing is lost then.

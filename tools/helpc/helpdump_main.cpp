@@ -55,7 +55,7 @@ int helpdumpmain(int argc, char** argv) {
   // as in helpcheck, and then no output file is written.
   helpc::CheckResult check = helpc::checkhelp(bytes);
   if (output.empty()) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    helpc::writestdout(text);
   } else if (check.problems.empty() && !helpc::writewhole(output, text)) {
     std::fprintf(stderr, "helpdump: %s kann nicht geschrieben werden\n", output.c_str());
     return 1;

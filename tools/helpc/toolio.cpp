@@ -197,6 +197,20 @@ bool refusesameinode(const char* tool, const std::string& output, const std::str
 
 namespace {
 
+// Why writing standard output failed first (0: it has not, or nobody said).
+int gStdoutError = 0;
+
+}  // namespace
+
+void writestdout(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+      std::fflush(stdout) != 0) {
+    if (gStdoutError == 0) gStdoutError = errno;
+  }
+}
+
+namespace {
+
 std::string writereason(int err) {
   switch (err) {
     case ENOSPC:
@@ -221,10 +235,10 @@ std::string writereason(int err) {
 // written did not arrive.
 bool closestdout(const char* tool) {
   bool failed = std::ferror(stdout) != 0;
-  int err = 0;
+  int err = gStdoutError;
   if (std::fflush(stdout) != 0) {
     failed = true;
-    err = errno;
+    if (err == 0) err = errno;
   }
   // Closing a standard output that was never open is no failure when nothing was written.
   // The stream is the process's own, closed once here at the end.

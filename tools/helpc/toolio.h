@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,10 @@ bool refusesameinode(const char* tool, const std::string& output, const std::str
 // ": Hilfedatei beschädigt: ..."); empty when it can. The tools that show or export a help
 // file refuse it then with the same words.
 std::string helpfileproblem(const std::string& path);
+
+// Writes `bytes` to standard output; a failure is remembered with its reason for the end of
+// guardedmain, which reports it.
+void writestdout(std::string_view bytes);
 
 // Runs the body of a tool's main: an exception that reaches it (no memory, a failed read)
 // is reported as "TOOL: ..." on stderr and gives exit code 1. Standard output is then

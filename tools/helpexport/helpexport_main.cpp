@@ -204,7 +204,7 @@ int helpexportmain(int argc, char** argv) {
   if (!args.output.empty() && helpc::refusesameinode("helpexport", args.output, args.input))
     return 1;
   if (args.output.empty()) {
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    helpc::writestdout(out);
     return 0;
   }
   if (!helpc::writewhole(args.output, out)) {
