@@ -132,6 +132,9 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
   const int active = areacount();
 
   uint16_t key = 0;
+  // Reads left until the first-key rule's character comes back (after its Ctrl+Y); 0: none
+  // on its way. Its code is that of a click in the field, but it is a character to store.
+  int replay = 0;
   for (;;) {
     uint8_t attr = console::cellat(f.row, f.col).attr;
     putat(f.row, f.col, f.text, attr);
@@ -146,8 +149,9 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
     const uint8_t shift = stroke.shift;
     --countdown;
     uint8_t scan = console::keyscan(key), ch = console::keychar(key);
+    const bool replayed = replay > 0 && --replay == 0;
 
-    if (mouse && key == kFieldClick && leftdown()) {
+    if (mouse && key == kFieldClick && !replayed && leftdown()) {
       if (rightdown()) {
         key = console::key::Enter;
         break;
@@ -171,7 +175,10 @@ uint16_t inputfield(int row, int col, std::string& text, Typeahead ahead) {
     store(f, ch);
     // A character as the first key pressed replaces the old text: the field is cleared and
     // the character stored again, ahead of the keys typed behind it.
-    if (countdown == 1) injectkeys({console::key::CtrlY, ch});
+    if (countdown == 1) {
+      injectkeys({console::key::CtrlY, ch});
+      replay = 2;
+    }
   }
 
   console::cursor(0);

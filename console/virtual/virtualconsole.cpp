@@ -124,6 +124,7 @@ void VirtualConsole::runchecks() {
 
 void VirtualConsole::wait(uint32_t, std::vector<Event>& out) {
   ++waits_;
+  if (pending_.deliver(out)) return;  // the rest of a terminal read first
   runchecks();
   if (script_.empty()) throw ScriptEnd{};
   Step step = std::move(script_.front());
@@ -134,8 +135,9 @@ void VirtualConsole::wait(uint32_t, std::vector<Event>& out) {
       break;
     case Step::Bytes: {
       KeyDecoder decoder;
-      decoder.feed(step.bytes, out);
-      decoder.timeout(out);
+      decoder.feed(step.bytes, pending_.incoming());
+      decoder.timeout(pending_.incoming());
+      pending_.deliver(out);
       break;
     }
     case Step::Ticks:
@@ -155,6 +157,7 @@ void VirtualConsole::wait(uint32_t, std::vector<Event>& out) {
 }
 
 void VirtualConsole::poll(std::vector<Event>& out) {
+  if (pending_.deliver(out)) return;
   while (!script_.empty() && script_.front().early) {
     out.push_back(script_.front().event);
     script_.pop_front();

@@ -1,9 +1,10 @@
 // The virtual console: the platform of the tests. It keeps no terminal; a script of input
 // events (keys, terminal bytes through the real decoder, mouse moves, presses and releases,
 // timer ticks) is handed to the program each time it waits, and checks in the script run at
-// those moments to read the 80 x 25 cells. The timer advances only as the script says and
-// through the console's delay. When the script is used up and the program waits again,
-// the run ends cleanly (console::run returns kScriptEnd).
+// those moments to read the 80 x 25 cells. Like the real consoles it hands out at most one
+// button press or release per wait, also of a terminal read that holds several. The timer advances
+// only as the script says and through the console's delay. When the script is used up and the
+// program waits again, the run ends cleanly (console::run returns kScriptEnd).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/eventqueue.h"
 #include "console/platform.h"
 
 namespace console {
@@ -88,6 +90,7 @@ class VirtualConsole : public Platform {
   void runchecks();
 
   std::deque<Step> script_;
+  EventQueue pending_;  // decoded from terminal bytes, not yet handed out
   uint32_t ticks_ = 0;
   bool liveknown_ = false;  // the script has said the keyboard's shift flags
   uint8_t live_ = 0;

@@ -107,7 +107,15 @@ waitfor "Mit Zimt" || status=1
 burst "abcdefghijklmnopqrstu"
 waitfor "Finde: abcdefghijklmnopqrstu " || fail "21 Buchstaben in einem Zug kommen nicht alle an"
 tm send-keys -t e2e Escape
-promptgone() { ! panehas "Finde:"; }
+promptgone() { ! panehas "Finde:\|Suche:"; }
+waituntil "das Suchfeld bleibt offen" promptgone || status=1
+# A click on Swap as the field's first key, press and release in one write: a Tab (shown as
+# the circle of code 9) in the field.
+tm send-keys -t e2e Space
+waitfor "Suche: " || status=1
+burst "$(printf '\033[<0;60;19M\033[<0;60;19m')"
+waitfor "Suche: ○ " || fail "ein Klick auf Swap als erste Taste fügt kein Tab ein"
+tm send-keys -t e2e Escape
 waituntil "das Suchfeld bleibt offen" promptgone || status=1
 
 echo "== Tastenblock und Mausrad"

@@ -208,6 +208,38 @@ TEST(Search, TheWaitTextIsSentBeforeTheIndexIsRead) {
   }
 }
 
+// Swap (rows 18-20, columns 60-65) gives Tab; in the prompt the field stores it as a
+// character (code 9), also when the click is its first key and when the press and the
+// release come in one read of the terminal.
+TEST(Search, AClickOnSwapAddsATabToTheField) {
+  const char kOneRead[] = "\x1b[<0;62;19M\x1b[<0;62;19m";
+  struct Case {
+    const char* what;
+    std::function<void(console::VirtualConsole&)> opening;
+    bool oneread;
+    const char* field;
+  } cases[] = {
+      {"after a letter, one read", [](console::VirtualConsole& vc) { vc.type("m"); }, true,
+       "m\x09"},
+      {"after a letter, press and release apart", [](console::VirtualConsole& vc) { vc.type("m"); },
+       false, "m\x09"},
+      {"first key, one read", [](console::VirtualConsole& vc) { vc.key(Space); }, true, "\x09"},
+      {"first key, press and release apart", [](console::VirtualConsole& vc) { vc.key(Space); },
+       false, "\x09"},
+  };
+  for (const Case& c : cases) {
+    console::VirtualConsole vc;
+    c.opening(vc);
+    if (c.oneread) {
+      vc.bytes(kOneRead);
+    } else {
+      vc.press(19, 62).release(19, 62);
+    }
+    vc.check([&] { EXPECT_EQ(field(), padded(c.field)) << c.what; });
+    view(vc, "viewer.hlp", "Lang");
+  }
+}
+
 TEST(Search, AHitOnEntry0OpensTheTableOfContents) {
   console::VirtualConsole vc;
   vc.key(PgDn).key(Space).type("Inhaltsverzeichnis").key(Enter).check([] {
