@@ -21,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 class Session {
  public:
+  bool keyboardprotocol = false;  // answer as a terminal that speaks the keyboard protocol
+
   // Starts `argv` in `dir` on a new pseudo-terminal.
   bool start(const std::vector<std::string>& argv, const std::string& dir) {
     winsize ws{};
@@ -93,18 +95,25 @@ class Session {
   }
 
  private:
-  // The queries xterm answers: primary device attributes.
+  // The queries xterm answers: primary device attributes; with `keyboardprotocol` also the
+  // query of the keyboard protocol's flags, as kitty answers it.
   void answer(std::string_view bytes) {
     carry_ += bytes;
     size_t at = 0, done = 0;
-    while ((at = carry_.find("\x1b[c", at)) != std::string::npos) {
-      const char reply[] = "\x1b[?1;2c";
-      if (write(master_, reply, sizeof reply - 1) < 0) return;
-      at += 3;
+    while ((at = carry_.find("\x1b[", at)) != std::string::npos) {
+      std::string_view reply;
+      if (carry_.compare(at, 3, "\x1b[c") == 0) {
+        reply = "\x1b[?1;2c";
+      } else if (carry_.compare(at, 4, "\x1b[?u") == 0 && keyboardprotocol) {
+        reply = "\x1b[?0u";
+      }
+      at += 2;
+      if (reply.empty()) continue;
+      if (write(master_, reply.data(), reply.size()) < 0) return;
       done = at;
     }
-    // A query split between two reads: its first two bytes wait for the rest.
-    carry_.erase(0, std::max(done, carry_.size() > 2 ? carry_.size() - 2 : 0));
+    // A query split between two reads: its first bytes wait for the rest.
+    carry_.erase(0, std::max(done, carry_.size() > 3 ? carry_.size() - 3 : 0));
   }
 
   int master_ = -1;

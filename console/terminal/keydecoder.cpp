@@ -1,5 +1,7 @@
 #include "console/terminal/keydecoder.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 
 #include "console/cp437.h"
@@ -56,6 +58,49 @@ Params sequenceparams(std::string_view held, bool alt) {
 int modsof(int param) {
   return param > 1 ? (param - 1) & 0x0F : 0;
 }
+
+// The control byte that Ctrl gives with a key other than a letter (the common superset of
+// the VT100's table), or -1 when Ctrl leaves the key as it is.
+int ctrlbyte(uint8_t c) {
+  switch (c) {
+    case ' ':
+    case '2':
+    case '@':
+      return 0x00;
+    case '3':
+    case '[':
+      return 0x1B;
+    case '4':
+    case '\\':
+      return 0x1C;
+    case '5':
+    case ']':
+      return 0x1D;
+    case '6':
+    case '^':
+    case '~':
+      return 0x1E;
+    case '7':
+    case '/':
+    case '_':
+      return 0x1F;
+    case '8':
+    case '?':
+      return 0x7F;
+    default:
+      return -1;
+  }
+}
+
+// The keypad's keys in the keyboard protocol: 57399 .. 57416 are 0-9 . / * - + Enter = , as the
+// finals of the keypad in application mode (SS3 p .. y and so on); Enter and = have none.
+constexpr int kKeypadFirst = 57399;
+constexpr char kKeypadFinal[] = "pqrstuvwxynojmk\0\0l";
+// 57417 .. 57426: the keypad's cursor and editing keys (with NumLock off).
+constexpr int kKeypadNavFirst = 57417;
+constexpr Named kKeypadNav[] = {Named::Left,   Named::Right, Named::Up,   Named::Down,
+                                Named::PgUp,   Named::PgDn,  Named::Home, Named::End,
+                                Named::Insert, Named::Delete};
 
 }  // namespace
 
@@ -262,11 +307,166 @@ void KeyDecoder::byte(uint8_t b, std::vector<Event>& out) {
   }
 }
 
+KeyDecoder::Answers KeyDecoder::takeanswers() {
+  Answers a = answers_;
+  answers_ = Answers{};
+  return a;
+}
+
+void KeyDecoder::setsignalkeys(int intr, int quit, int susp) {
+  signalkeys_[0] = intr;
+  signalkeys_[1] = quit;
+  signalkeys_[2] = susp;
+}
+
+int KeyDecoder::takesignal() {
+  const int sig = signal_;
+  signal_ = 0;
+  return sig;
+}
+
+// A Ctrl key whose control byte raises a signal at the tty: that signal, not a key. With Alt
+// it is a key (the tty sees no such byte then either).
+bool KeyDecoder::signalkey(uint8_t control, int mods) {
+  static constexpr int kSignals[3] = {SIGINT, SIGQUIT, SIGTSTP};
+  if (mods & kAlt) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (signalkeys_[i] == control) {
+      signal_ = kSignals[i];
+      return true;
+    }
+  }
+  return false;
+}
+
+// A key report of the keyboard protocol: CSI code[:alternates] [; modifiers[:event] [; text]] u,
+// or its answer to the query of its flags, CSI ? flags u. Releases are no keys; a repeat is
+// a press.
+void KeyDecoder::keyreport(std::string_view body, int mods, std::vector<Event>& out) {
+  if (!body.empty() && (body[0] < '0' || body[0] > '9')) {
+    if (body[0] == '?') answers_.keyboard = true;
+    return;  // other markers: nothing of this decoder's
+  }
+  int code = 0, modparam = 1, event = 1;
+  int field = 0, sub = 0, v = 0;
+  bool digits = false;
+  auto store = [&] {
+    if (field == 0 && sub == 0) code = v;
+    if (field == 1 && sub == 0 && digits) modparam = v;
+    if (field == 1 && sub == 1 && digits) event = v;
+  };
+  for (char c : body) {
+    if (c >= '0' && c <= '9') {
+      v = std::min(v * 10 + (c - '0'), 0x110000);
+      digits = true;
+    } else if (c == ':' || c == ';') {
+      store();
+      v = 0;
+      digits = false;
+      if (c == ';') {
+        ++field;
+        sub = 0;
+      } else {
+        ++sub;
+      }
+    } else {
+      return;  // not a key report
+    }
+  }
+  store();
+  if (event == 3) return;
+  // Shift, Alt and Ctrl; Super, Hyper, Meta and the lock keys are not the PC's.
+  const int m = mods | (modparam > 1 ? (modparam - 1) & (kShift | kAlt | kCtrl) : 0);
+
+  if (code >= kKeypadFirst && code < kKeypadFirst + 18) {
+    const int i = code - kKeypadFirst;
+    if (code == 57414) {
+      named(Named::Enter, m, out);
+    } else if (code == 57415) {
+      character('=', m, out);
+    } else {
+      keypad(static_cast<uint8_t>(kKeypadFinal[i]), m, out);
+    }
+    return;
+  }
+  if (code >= kKeypadNavFirst && code < kKeypadNavFirst + 10) {
+    named(kKeypadNav[code - kKeypadNavFirst], m, out);
+    return;
+  }
+  switch (code) {
+    case 27:
+      named(Named::Esc, m, out);
+      return;
+    case 13:
+      named(Named::Enter, m, out);
+      return;
+    case 9:
+      named(Named::Tab, m, out);
+      return;
+    case 8:
+    case 127:
+      named(Named::Backspace, m, out);
+      return;
+    default:
+      break;
+  }
+  if (code >= 0x20 && code < 0x7F) {
+    auto c = static_cast<uint8_t>(code);
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if ((m & kCtrl) && letter) {
+      const auto lower = static_cast<uint8_t>(c | 0x20);
+      if (signalkey(static_cast<uint8_t>(lower - 'a' + 1), m)) return;
+      character(lower, m, out);
+      return;
+    }
+    if (m & kCtrl) {
+      const int b = ctrlbyte(c);
+      if (b >= 0) {
+        // What the same key gives without the protocol.
+        if (signalkey(static_cast<uint8_t>(b), m)) return;
+        const int rest = m & ~kCtrl;
+        if (b == 0x1B) {
+          named(Named::Esc, rest, out);
+        } else if (b == 0x7F) {
+          named(Named::Backspace, rest, out);
+        } else {
+          control(static_cast<uint8_t>(b), rest, out);
+        }
+        return;
+      }
+    }
+    if ((m & kShift) && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 32);
+    character(c, m, out);
+    return;
+  }
+  if (code >= 0x80 && code < 57344) {
+    const int c = unicodetocp437(static_cast<char32_t>(code));
+    if (c >= 0x80) character(static_cast<uint8_t>(c), m, out);
+  }
+  // The private-use codes of keys the PC keyboard lacks (F13 and on, media keys, lone
+  // modifiers): no key.
+}
+
 void KeyDecoder::dispatchcsi(uint8_t final, std::vector<Event>& out) {
+  if (final == 'u') {
+    std::string_view body(held_);
+    body.remove_prefix(alt_ ? 3 : 2);
+    char copy[64];
+    const size_t n = std::min(body.size(), sizeof copy);
+    std::copy_n(body.begin(), n, copy);
+    const int mods = alt_ ? kAlt : 0;
+    reset();
+    keyreport(std::string_view(copy, n), mods, out);
+    return;
+  }
   Params p = sequenceparams(held_, alt_);
   int mods = (alt_ ? kAlt : 0);
   reset();
   if (p.bad) return;
+  if (p.prefix == '?' && final == 'c') {
+    ++answers_.attributes;
+    return;
+  }
 
   if (p.prefix == '<') {
     // SGR mouse report: CSI < b ; x ; y M (press, motion) or m (release).

@@ -37,6 +37,12 @@ constexpr const char kKeypadOff[] = "\x1b>";
 constexpr const char kMouseOn[] = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
 constexpr const char kNormal[] = "\x1b[0m";
+// The progressive keyboard protocol: the query of its flags (with the device-attributes
+// query behind it, which every terminal answers), "disambiguate escape codes" pushed, and
+// popped again.
+constexpr const char kKeyboardQuery[] = "\x1b[?u\x1b[c";
+constexpr const char kKeyboardOn[] = "\x1b[>1u";
+constexpr const char kKeyboardOff[] = "\x1b[<u";
 // Everything at once, for the emergency restore.
 constexpr const char kRestoreAll[] =
     "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[0m\x1b>\x1b[?25h\x1b[?7h\x1b[?1049l";
@@ -124,6 +130,13 @@ bool Terminal::open() {
     close();
     return false;
   }
+  // The keys the tty turns into signals (ISIG stays on in raw mode), for the keyboard
+  // protocol's reports of them.
+  auto signalkey = [this](int which) {
+    const cc_t c = saved_.c_cc[which];
+    return (saved_.c_lflag & ISIG) == 0 || c == _POSIX_VDISABLE ? -1 : int{c};
+  };
+  decoder_.setsignalkeys(signalkey(VINTR), signalkey(VQUIT), signalkey(VSUSP));
   termsignals::install();
   enter();
   return true;
@@ -150,7 +163,7 @@ void Terminal::enter() {
 #ifdef VDSUSP
   raw.c_cc[VDSUSP] = _POSIX_VDISABLE;  // Ctrl+Y is a key of the program
 #endif
-  termsignals::arm(out_, saved_, kRestoreAll, sizeof kRestoreAll - 1);
+  armrestore();
   tcsetattr(in_, TCSADRAIN, &raw);
   undo_.push_back({true, {}});
   std::string on;
@@ -165,6 +178,14 @@ void Terminal::enter() {
   if (mouseon_) {
     on += kMouseOn;
     undo_.push_back({false, kMouseOff});
+  }
+  if (keyboard_) {
+    on += kKeyboardOn;
+    undo_.push_back({false, kKeyboardOff});
+  } else if (!keyboardasked_) {
+    on += kKeyboardQuery;
+    keyboardasked_ = true;
+    ++attributesdue_;
   }
   active_ = true;
   send(on);
@@ -193,21 +214,43 @@ void Terminal::leave() {
   active_ = false;
 }
 
+// The emergency way back: everything at once, the keyboard protocol's flags first where
+// they were pushed.
+void Terminal::armrestore() {
+  std::string all = keyboard_ ? kKeyboardOff : "";
+  all += kRestoreAll;
+  termsignals::arm(out_, saved_, all.data(), all.size());
+}
+
+// The terminal's answers to the start-up queries: where it speaks the keyboard protocol, it
+// is turned on now.
+void Terminal::answered() {
+  const KeyDecoder::Answers a = decoder_.takeanswers();
+  attributesdue_ = std::max(0, attributesdue_ - a.attributes);
+  if (!a.keyboard || keyboard_) return;
+  keyboard_ = true;
+  if (!active_) return;
+  undo_.push_back({false, kKeyboardOff});
+  armrestore();
+  send(kKeyboardOn);
+}
+
 void Terminal::send(const std::string& bytes) {
   if (out_ >= 0) writeall(out_, bytes.data(), bytes.size());
 }
 
 namespace {
 
-// Whether `bytes` hold the answer to a device-attributes query: ESC [ ? digits and ";" c.
-bool hasattributesanswer(std::string_view bytes) {
+// How many answers to a device-attributes query `bytes` hold: ESC [ ? digits and ";" c.
+int attributesanswers(std::string_view bytes) {
+  int n = 0;
   for (size_t at = bytes.find("\x1b[?"); at != std::string_view::npos;
        at = bytes.find("\x1b[?", at + 1)) {
     size_t i = at + 3;
     while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
-    if (i < bytes.size() && bytes[i] == 'c') return true;
+    if (i < bytes.size() && bytes[i] == 'c') ++n;
   }
-  return false;
+  return n;
 }
 
 }  // namespace
@@ -215,12 +258,16 @@ bool hasattributesanswer(std::string_view bytes) {
 void Terminal::draininput() {
   // Reports already on their way (mouse moves, key repeats) must not spill into the shell.
   // A terminal answers a device-attributes query after everything it sent before it, so
-  // once the answer is in, nothing is in flight any more. A terminal that never answers is
+  // once the answer is in, nothing is in flight any more (the answer to the query at the
+  // start, where it has not come yet, comes before it). A terminal that never answers is
   // waited for kDrainWait at most.
   constexpr auto kDrainWait = std::chrono::milliseconds(100);
   std::string ask = mouseon_ && active_ ? kMouseOff : "";
   ask += "\x1b[c";
   send(ask);
+  const int due = attributesdue_ + 1;
+  attributesdue_ = 0;
+  int answers = 0;
   const auto end = std::chrono::steady_clock::now() + kDrainWait;
   std::string seen;
   char buf[512];
@@ -233,8 +280,11 @@ void Terminal::draininput() {
     ssize_t n = ::read(in_, buf, sizeof buf);
     if (n <= 0) break;
     seen.append(buf, size_t(n));
-    if (hasattributesanswer(seen)) break;
-    if (seen.size() > 4096) seen.erase(0, seen.size() - 16);  // keep a split answer's start
+    // Counted up to the last ESC, which may begin an answer not yet whole.
+    const size_t cut = std::min(seen.size(), seen.rfind('\x1b'));
+    answers += attributesanswers(std::string_view(seen).substr(0, cut));
+    seen.erase(0, cut);
+    if (answers + attributesanswers(seen) >= due) break;
   }
   tcflush(in_, TCIFLUSH);
 }
@@ -342,6 +392,13 @@ void Terminal::readinput(int timeoutms) {
     if (got > 0) {
       decoder_.feedat(std::string_view(buf, static_cast<size_t>(got)), KeyDecoder::Clock::now(),
                       queue_.incoming());
+      answered();
+      if (int sig = decoder_.takesignal()) {
+        // A signal key reported by the keyboard protocol: the signal goes where the tty
+        // would send it, to the terminal's foreground process group.
+        const pid_t group = tcgetpgrp(in_);
+        ::kill(group > 0 ? -group : 0, sig);
+      }
     } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
       // The terminal has gone away: end as on a hang-up.
       endsignal_ = SIGHUP;

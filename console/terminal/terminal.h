@@ -1,7 +1,12 @@
 // The real platform: the controlling terminal. Raw mode, the alternate screen with
 // autowrap off, the keypad in application mode, mouse reporting (1003 every motion, 1002
 // button events where there is no motion, with 1006 SGR reports), the 80 x 25
-// page at the top left; every mode is put back on every way out.
+// page at the top left; every mode is put back on every way out. At the first start it asks
+// whether the terminal speaks the progressive keyboard protocol (CSI ? u, followed by a
+// device-attributes query that every terminal answers); it does not wait for the answer.
+// Where the terminal answers with its flags, "disambiguate escape codes" is pushed
+// (CSI > 1 u) and popped again (CSI < u) on every way out, like the mouse modes: Esc then
+// comes as a sequence of its own and acts without the Esc delay.
 #pragma once
 
 #include <termios.h>
@@ -73,6 +78,8 @@ class Terminal : public Platform {
   int msuntil(uint32_t deadline);
   bool reached(uint32_t deadline);
   void draininput();
+  void answered();
+  void armrestore();
 
   int in_ = -1;
   int out_ = -1;
@@ -88,8 +95,11 @@ class Terminal : public Platform {
   bool mouseon_ = false;
   int rows_ = 25;
   int cols_ = 80;
-  bool asked_ = false;     // the 80 x 25 request has been sent
-  bool toosmall_ = false;  // the window is smaller than the page: the message is shown
+  bool asked_ = false;          // the 80 x 25 request has been sent
+  bool keyboardasked_ = false;  // the keyboard protocol query has been sent
+  bool keyboard_ = false;       // the terminal speaks the keyboard protocol
+  int attributesdue_ = 0;       // device-attributes answers still to come
+  bool toosmall_ = false;       // the window is smaller than the page: the message is shown
   int endsignal_ = 0;
 
   KeyDecoder decoder_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,121 @@ TEST(KeyDecoder, EscDelaySetting) {
   EXPECT_EQ(escdelaysetting("abc"), 25ms);
   EXPECT_EQ(escdelaysetting("-5"), 25ms);
   EXPECT_EQ(escdelaysetting("99999"), 25ms);
+}
+
+// The progressive keyboard protocol: key reports CSI code ; modifiers u become the PC key
+// codes the same keys give elsewhere (with Ctrl and a letter the PC's own code, which the
+// control byte cannot tell: Ctrl+I is not Tab). The lock keys and Super are no modifiers of
+// the PC; releases are no keys.
+TEST(KeyDecoder, KeyboardProtocolReports) {
+  runcases({
+      {"Esc", "\x1b[27u", {keyev(key::Esc)}},
+      {"Alt+x", "\x1b[120;3u", {keyev(altkey('X'), A)}},
+      {"Alt+Shift+a", "\x1b[97;4u", {keyev(altkey('A'), A | S)}},
+      {"Ctrl+a", "\x1b[97;5u", {keyev(ctrlkey('A'), C)}},
+      {"Ctrl+Shift+a", "\x1b[97;6u", {keyev(ctrlkey('A'), C | S)}},
+      {"Ctrl+Alt+x", "\x1b[120;7u", {keyev(altkey('X'), A | C)}},
+      {"Ctrl+i is not Tab", "\x1b[105;5u", {keyev(0x1709, C)}},
+      {"Ctrl+[ is Esc, as without the protocol", "\x1b[91;5u", {keyev(key::Esc)}},
+      {"Ctrl+\\ without a signal key", "\x1b[92;5u", {keyev(0x2B1C, C)}},
+      {"Ctrl+Space", "\x1b[32;5u", {keyev(0x0300, C)}},
+      {"Alt+1", "\x1b[49;3u", {keyev(0x7800, A)}},
+      {"Alt+umlaut", "\x1b[228;3u", {keyev(0x2800, A)}},
+      {"Ctrl+Enter", "\x1b[13;5u", {keyev(0x1C0A, C)}},
+      {"Alt+Enter", "\x1b[13;3u", {keyev(0x1C00, A)}},
+      {"Shift+Tab", "\x1b[9;2u", {keyev(key::ShiftTab, S)}},
+      {"Backspace", "\x1b[127u", {keyev(key::Backspace)}},
+      {"Alt+Backspace", "\x1b[127;3u", {keyev(0x0E00, A)}},
+      {"keypad 1", "\x1b[57400u", {keyev(0x4F31)}},
+      {"keypad 0", "\x1b[57399u", {keyev(0x5230)}},
+      {"keypad 9", "\x1b[57408u", {keyev(0x4939)}},
+      {"keypad .", "\x1b[57409u", {keyev(0x532E)}},
+      {"keypad /", "\x1b[57410u", {keyev(0xE02F)}},
+      {"keypad *", "\x1b[57411u", {keyev(0x372A)}},
+      {"keypad -", "\x1b[57412u", {keyev(0x4A2D)}},
+      {"keypad +", "\x1b[57413u", {keyev(0x4E2B)}},
+      {"keypad Enter", "\x1b[57414u", {keyev(key::Enter)}},
+      {"keypad =", "\x1b[57415u", {keyev(charkey('='))}},
+      {"keypad ,", "\x1b[57416u", {keyev(0x532C)}},
+      {"keypad 8 with Alt", "\x1b[57407;3u", {keyev(0x7F00, A)}},
+      {"keypad Left (NumLock off)", "\x1b[57417u", {keyev(key::Left)}},
+      {"keypad PgDn with NumLock reported", "\x1b[57422;129u", {keyev(key::PgDn)}},
+      {"keypad Delete", "\x1b[57426u", {keyev(key::Delete)}},
+      {"F1 with NumLock reported", "\x1b[1;129P", {keyev(fkey(1))}},
+      {"Ctrl+Left with NumLock reported", "\x1b[1;133D", {keyev(key::CtrlLeft, C)}},
+      {"F3 as CSI 13 ~", "\x1b[13~", {keyev(fkey(3))}},
+      {"Super is no Alt", "\x1b[97;9u", {keyev(charkey('a'))}},
+      {"Shift with the text as code points", "\x1b[97;2;65u", {keyev(0x1E41, S)}},
+      {"alternate keys", "\x1b[97:65:97;6u", {keyev(ctrlkey('A'), C | S)}},
+      {"a repeat is a press", "\x1b[97;5:2u", {keyev(ctrlkey('A'), C)}},
+      {"a release is no key", "\x1b[97;5:3u", {}},
+      {"F13 is no PC key", "\x1b[57376u", {}},
+      {"a lone modifier is no key", "\x1b[57441;2u", {}},
+      {"not a key report", "\x1b[9 7u", {}},
+      {"the answer to the query of the flags", "\x1b[?1u", {}},
+      {"a device-attributes answer", "\x1b[?62;c", {}},
+  });
+}
+
+// Esc needs no delay: the report is complete when its last byte comes.
+TEST(KeyDecoder, EscReportActsAtOnce) {
+  const std::string bytes = "\x1b[27u";
+  for (size_t cut = 1; cut < bytes.size(); ++cut) {
+    KeyDecoder d;
+    std::vector<Event> out;
+    d.feed(std::string_view(bytes).substr(0, cut), out);
+    EXPECT_TRUE(out.empty()) << cut;
+    d.feed(std::string_view(bytes).substr(cut), out);
+    EXPECT_EQ(describe(out), describe({keyev(key::Esc)})) << "cut at " << cut;
+    EXPECT_FALSE(d.pending());
+  }
+}
+
+TEST(KeyDecoder, AnswersToTheStartQueriesAreCounted) {
+  KeyDecoder d;
+  std::vector<Event> out;
+  d.feed("a\x1b[?62;22c", out);
+  KeyDecoder::Answers a = d.takeanswers();
+  EXPECT_FALSE(a.keyboard);
+  EXPECT_EQ(a.attributes, 1);
+  d.feed("\x1b[?0u\x1b[?62;c\x1b[?1;2c", out);
+  a = d.takeanswers();
+  EXPECT_TRUE(a.keyboard);
+  EXPECT_EQ(a.attributes, 2);
+  a = d.takeanswers();
+  EXPECT_FALSE(a.keyboard);
+  EXPECT_EQ(a.attributes, 0);
+  EXPECT_EQ(describe(out), describe({keyev(0x1E61)}));
+}
+
+// With the protocol Ctrl+C, Ctrl+\ and Ctrl+Z come as reports: they raise the tty's signals.
+TEST(KeyDecoder, ReportsOfTheSignalKeysAreSignals) {
+  struct SignalCase {
+    const char* bytes;
+    int signal;
+    std::vector<Event> keys;
+  } cases[] = {
+      {"\x1b[99;5u", SIGINT, {}},
+      {"\x1b[92;5u", SIGQUIT, {}},
+      {"\x1b[122;5u", SIGTSTP, {}},
+      {"\x1b[99;6u", SIGINT, {}},  // with Shift too, as the tty sees the same byte
+      {"\x1b[99;7u", 0, {keyev(altkey('C'), A | C)}},
+      {"\x1b[100;5u", 0, {keyev(ctrlkey('D'), C)}},
+  };
+  for (const SignalCase& c : cases) {
+    KeyDecoder d;
+    d.setsignalkeys(0x03, 0x1C, 0x1A);
+    std::vector<Event> out;
+    d.feed(c.bytes, out);
+    EXPECT_EQ(d.takesignal(), c.signal) << c.bytes;
+    EXPECT_EQ(d.takesignal(), 0) << c.bytes;
+    EXPECT_EQ(describe(out), describe(c.keys)) << c.bytes;
+  }
+  KeyDecoder none;  // no signal keys given: Ctrl+C is a key
+  std::vector<Event> out;
+  none.feed("\x1b[99;5u", out);
+  EXPECT_EQ(none.takesignal(), 0);
+  EXPECT_EQ(describe(out), describe({keyev(ctrlkey('C'), C)}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/keymap.h"
@@ -269,7 +270,9 @@ TEST(Terminal, ReadsEverythingInFlightUntilTheTerminalAnswersAtTheEnd) {
     mousereset();
     waitevent(ticks() + 1);
   });
-  ASSERT_TRUE(c.readuntil("\x1b[c")) << c.output;
+  // The query at the end, after the mouse modes are off (the one at the start asks for the
+  // keyboard protocol).
+  ASSERT_TRUE(c.readuntil("\x1b[?1002l\x1b[c")) << c.output;
   const std::string report = "\x1b[<35;40;12M";
   c.send(report);
   usleep(30000);  // longer than a pause in the reports
@@ -280,6 +283,119 @@ TEST(Terminal, ReadsEverythingInFlightUntilTheTerminalAnswersAtTheEnd) {
   int pending = -1;
   ASSERT_EQ(ioctl(c.slave, FIONREAD, &pending), 0);
   EXPECT_EQ(pending, 0) << "left for the shell";
+}
+
+// ---- The progressive keyboard protocol ----
+
+constexpr const char kKeyboardQuery[] = "\x1b[?u\x1b[c";
+constexpr const char kKeyboardOn[] = "\x1b[>1u";
+constexpr const char kKeyboardOff[] = "\x1b[<u";
+
+// The Esc delay for the tests below: so long that an Esc that waited for it would not come
+// before the test gives up.
+class LongEscDelay {
+ public:
+  LongEscDelay() { setenv("KELVMARK_ESCDELAY", "10000", 1); }
+  ~LongEscDelay() { unsetenv("KELVMARK_ESCDELAY"); }
+};
+
+// Answers the start-up queries as a terminal with the protocol does and waits until the
+// program has turned it on.
+void speakprotocol(Child& c) {
+  ASSERT_TRUE(c.readuntil(kKeyboardQuery)) << c.output;
+  c.send("\x1b[?0u\x1b[?62;c");
+  ASSERT_TRUE(c.readuntil(kKeyboardOn)) << c.output;
+}
+
+// A program that ends with the number of the first key that is not `want` (0: all came).
+void expectkeys(std::vector<uint16_t> want) {
+  for (size_t i = 0; i < want.size(); ++i) {
+    while (!keypending()) waitevent();
+    if (keyremove() != want[i]) throw ProgramEnd{static_cast<int>(10 + i)};
+  }
+}
+
+TEST(Terminal, UsesTheKeyboardProtocolWhereTheTerminalSpeaksItAndEscActsAtOnce) {
+  LongEscDelay delay;
+  Child c;
+  spawn(c, [] { expectkeys({key::Esc, altkey('X'), key::Esc}); });
+  speakprotocol(c);
+  c.send("\x1b[27u\x1b[120;3u");
+  c.send("\x1b[27u");
+  int status = c.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Popped again before the alternate screen is left, once.
+  const size_t on = c.output.find(kKeyboardOn);
+  const size_t off = c.output.find(kKeyboardOff, on);
+  ASSERT_NE(off, std::string::npos) << c.output;
+  EXPECT_EQ(c.output.find(kKeyboardOff, off + 1), std::string::npos);
+  EXPECT_LT(off, c.output.rfind(kRestoreEnd));
+  EXPECT_TRUE(c.cooked());
+}
+
+// A terminal that answers only the device attributes does not speak it: nothing is pushed,
+// and a lone ESC is Esc after the delay as before.
+TEST(Terminal, KeyboardProtocolStaysOffWhereTheTerminalDoesNotAnswer) {
+  Child c;
+  spawn(c, [] { expectkeys({key::Esc}); });
+  ASSERT_TRUE(c.readuntil(kKeyboardQuery)) << c.output;
+  c.send("\x1b[?62;c");
+  ASSERT_TRUE(c.readuntil("\x1b[2J"));
+  c.send("\x1b");
+  int status = c.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(c.output.find(kKeyboardOn), std::string::npos) << c.output;
+  EXPECT_EQ(c.output.find(kKeyboardOff), std::string::npos) << c.output;
+}
+
+// Ctrl+Z and Ctrl+C come as key reports and do what the tty does with them: the suspend pops
+// the flags with the other modes and pushes them again on the way back, Ctrl+C ends the
+// program by SIGINT with everything put back.
+TEST(Terminal, KeyboardProtocolSignalKeysSuspendAndEnd) {
+  Child c;
+  spawn(c, [] {
+    print("Seite");
+    waitforever();
+  });
+  speakprotocol(c);
+  ASSERT_TRUE(c.readuntil("Seite"));
+  c.output.clear();
+  c.send("\x1b[122;5u");  // Ctrl+Z
+  ASSERT_TRUE(c.readuntil(kRestoreEnd)) << c.output;
+  ASSERT_TRUE(c.readuntil("Seite")) << c.output;
+  const size_t off = c.output.find(kKeyboardOff);
+  const size_t back = c.output.find(kRestoreEnd);
+  ASSERT_NE(off, std::string::npos) << c.output;
+  EXPECT_LT(off, back);
+  EXPECT_NE(c.output.find(kKeyboardOn, back), std::string::npos) << c.output;
+  c.output.clear();
+  c.send("\x1b[99;5u");  // Ctrl+C
+  int status = c.finish();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_NE(c.output.find(kKeyboardOff), std::string::npos) << c.output;
+  EXPECT_TRUE(c.cooked());
+}
+
+// A crash after the protocol was turned on pops its flags in the emergency restore.
+TEST(Terminal, KeyboardProtocolIsTurnedOffByACrash) {
+  Child c;
+  spawn(c, [] {
+    while (!keypending()) waitevent();
+    raise(SIGSEGV);
+  });
+  speakprotocol(c);
+  c.output.clear();
+  c.send("x");
+  int status = c.finish();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  const size_t off = c.output.find(kKeyboardOff);
+  ASSERT_NE(off, std::string::npos) << c.output;
+  EXPECT_LT(off, c.output.rfind("\x1b[?1049l"));
+  EXPECT_TRUE(c.cooked());
 }
 
 TEST(Terminal, AWindowTooSmallDiscardsWhatIsTypedUntilItIsLargeEnough) {
