@@ -181,7 +181,7 @@ async function browsercheck(base) {
       }
       if (crossed) break;
     }
-    if (!crossed) fail("kein Verweis von einem Tip zu einem Tip einer anderen Gruppe gefunden");
+    if (!crossed) fail("kein Verweis von einem Tipp zu einem Tipp einer anderen Gruppe gefunden");
     // The search: a word that stands only in the text of a tip, not in its names.
     if (list.includes("suche.html")) {
       const { page, problems } = await open(browser, base, "suche.html");
@@ -197,7 +197,21 @@ async function browsercheck(base) {
         if (!hits.includes(want)) fail(`Suche nach ${query}: ${want} fehlt unter ${hits.join(" ")}`);
         else console.log(`Suche nach ${query}: ${hits.length} Treffer, darunter ${want}`);
         if (query === "Stahlwolle" && names && names[1].toLowerCase().includes("stahlwolle"))
-          fail("Stahlwolle steht in den Namen des Tips, nicht nur im Text");
+          fail("Stahlwolle steht in den Namen des Tipps, nicht nur im Text");
+      }
+      // A query with many hits shows 20 of them and the rest on request.
+      {
+        const { hits } = await search(page, "Wasser");
+        const total = parseInt(await page.textContent("#stand"), 10);
+        if (total > 20) {
+          await page.click("button.more");
+          await page.waitForFunction(() => document.querySelectorAll("#treffer li").length > 20);
+          const after = await page.$$eval("#treffer li", (l) => l.length);
+          if (hits.length !== 20 || after !== Math.min(40, total))
+            fail(`Suche nach Wasser: ${hits.length}, dann ${after} von ${total} Treffern gezeigt`);
+        } else {
+          fail(`Suche nach Wasser: nur ${total} Treffer`);
+        }
       }
       const times = [];
       for (const q of ["Essig", "Kalk", "Wasser", "Fleck", "Backofen", "Zitrone", "Salz", "Rost"]) {

@@ -337,7 +337,7 @@ void Builder::namepages() {
     return name;
   };
   for (size_t g : groups_) docs_[g].page = claim(pagename(docs_[g].stem), "gruppe");
-  for (Tip& t : tips_) t.page = claim(pagename(t.own), "tip");
+  for (Tip& t : tips_) t.page = claim(pagename(t.own), "tipp");
 }
 
 std::string Builder::address(size_t doc, int target) const {
@@ -370,7 +370,7 @@ std::string Builder::searchform(std::string_view id, bool big) const {
   std::string out = "<form class=\"find";
   out += big ? " big" : "";
   out += "\" action=\"suche.html\" role=\"search\">";
-  out += "<label class=\"vh\" for=\"" + std::string(id) + "\">Alle Tips durchsuchen</label>";
+  out += "<label class=\"vh\" for=\"" + std::string(id) + "\">Alle Tipps durchsuchen</label>";
   out += "<input id=\"" + std::string(id) +
          "\" name=\"q\" type=\"search\" placeholder=\"Suchwort, etwa Kalk\" "
          "autocomplete=\"off\" enterkeyhint=\"search\">";
@@ -395,7 +395,7 @@ std::string Builder::foot() const {
   out += kProgram;
   out += " 2.0 \u00B7 <a href=\"index.html\">Startseite</a> \u00B7 ";
   if (allgroup_ >= 0) {
-    out += "<a href=\"" + docs_[groups_[size_t(allgroup_)]].page + ".html\">Alle Tips</a> \u00B7 ";
+    out += "<a href=\"" + docs_[groups_[size_t(allgroup_)]].page + ".html\">Alle Tipps</a> \u00B7 ";
   }
   out += "<a href=\"hilfe.html\">Hilfe zu diesen Seiten</a></p></div></footer>\n</body>\n</html>\n";
   return out;
@@ -418,7 +418,7 @@ std::string Builder::startpage() const {
     last = tips_[members_[size_t(allgroup_)].back()].linktext;
   }
   std::string description = std::to_string(count) +
-                            " Tips für Haushalt und Alltag zum Nachschlagen, nach "
+                            " Tipps für Haushalt und Alltag zum Nachschlagen, nach "
                             "Anfangsbuchstaben geordnet und mit einer Suche über jedes Wort.";
   std::string out =
       head(std::string(kProgram) + std::string(kDash) + std::string(kSiteName), description);
@@ -427,20 +427,20 @@ std::string Builder::startpage() const {
   out += kSiteName;
   out += " zum Nachschlagen</h1>\n<p class=\"lead\">";
   out += std::to_string(count);
-  out += " Tips aus ";
+  out += " Tipps aus ";
   out += kProgram;
   out += ", dem Nachschlagewerk für den Haushalt";
   if (!first.empty() && first != last)
     out += ", von \u201E" + escaped(first) + "\u201C bis \u201E" + escaped(last) + "\u201C";
-  out += ". Jeder Tip hat eine eigene Seite; Verweise im Text führen zu verwandten Tips.</p>\n";
+  out += ". Jeder Tipp hat eine eigene Seite; Verweise im Text führen zu verwandten Tipps.</p>\n";
   if (options_.search) {
     out +=
-        "<p>Die Suche findet jedes Wort aus dem Text der Tips, auch Wortteile und andere "
+        "<p>Die Suche findet jedes Wort aus dem Text der Tipps, auch Wortteile und andere "
         "Formen (\u201EFlecken\u201C findet \u201EFleck\u201C, \u201Ekuehlschrank\u201C "
         "findet \u201EKühlschrank\u201C).</p>\n";
     out += searchform("q", true) + "\n";
   }
-  out += "<h2>Tips nach Anfangsbuchstaben</h2>\n<ul class=\"groups\">\n";
+  out += "<h2>Tipps nach Anfangsbuchstaben</h2>\n<ul class=\"groups\">\n";
   for (size_t gi = 0; gi < groups_.size(); ++gi) {
     if (int(gi) == allgroup_) continue;
     const Doc& d = docs_[groups_[gi]];
@@ -448,7 +448,7 @@ std::string Builder::startpage() const {
     if (!tiplabelprefix_.empty())
       out += "<span class=\"vh\">" + escaped(tiplabelprefix_) + "</span>";
     out += "<b>" + escaped(tiplabels_[gi]) + "</b><small>" + std::to_string(members_[gi].size()) +
-           (members_[gi].size() == 1 ? " Tip" : " Tips") + "</small></a></li>\n";
+           (members_[gi].size() == 1 ? " Tipp" : " Tipps") + "</small></a></li>\n";
   }
   out += "</ul>\n";
   if (allgroup_ >= 0) {
@@ -474,7 +474,7 @@ std::string Builder::startpage() const {
 std::string Builder::grouppage(size_t gi) const {
   const Doc& d = docs_[groups_[gi]];
   std::string description =
-      d.lead.empty() ? d.heading + ": " + std::to_string(members_[gi].size()) + " Tips" : d.lead;
+      d.lead.empty() ? d.heading + ": " + std::to_string(members_[gi].size()) + " Tipps" : d.lead;
   std::string out = head(d.heading + std::string(kDash) + std::string(kSiteName), description);
   out += top(true);
   out += crumbs({{"index.html", "Startseite"}}, d.heading);
@@ -516,7 +516,7 @@ std::string Builder::tippage(const Tip& t, const SearchWords& words,
     if (description.empty() && b.kind == TextBlock::Kind::paragraph)
       description = firstsentence(b.plain);
   }
-  if (description.empty()) description = t.title + ": ein Tip aus " + std::string(kProgram);
+  if (description.empty()) description = t.title + ": ein Tipp aus " + std::string(kProgram);
   // Previous and next tip of the group.
   const Tip* prev = nullptr;
   const Tip* next = nullptr;
@@ -566,13 +566,13 @@ std::string Builder::tippage(const Tip& t, const SearchWords& words,
   }
   out += "</article>\n</main>\n";
   if (prev != nullptr || next != nullptr) {
-    out += "<nav class=\"pager\" aria-label=\"Voriger und nächster Tip\">";
+    out += "<nav class=\"pager\" aria-label=\"Voriger und nächster Tipp\">";
     if (prev != nullptr)
       out += "<a class=\"prev\" rel=\"prev\" href=\"" + prev->page +
-             ".html\"><span>Voriger Tip</span> " + escaped(prev->title) + "</a>";
+             ".html\"><span>Voriger Tipp</span> " + escaped(prev->title) + "</a>";
     if (next != nullptr)
       out += "<a class=\"next\" rel=\"next\" href=\"" + next->page +
-             ".html\"><span>Nächster Tip</span> " + escaped(next->title) + "</a>";
+             ".html\"><span>Nächster Tipp</span> " + escaped(next->title) + "</a>";
     out += "</nav>\n";
   }
   out += foot();
@@ -581,7 +581,7 @@ std::string Builder::tippage(const Tip& t, const SearchWords& words,
 
 std::string Builder::helppage() const {
   std::string out = head("Hilfe zu diesen Seiten" + std::string(kDash) + std::string(kSiteName),
-                         "Wie Sie die Tips auf diesen Seiten finden, lesen und drucken.");
+                         "Wie Sie die Tipps auf diesen Seiten finden, lesen und drucken.");
   out += top(true);
   out += crumbs({{"index.html", "Startseite"}}, "Hilfe");
   out += "<main id=\"inhalt\">\n<h1>Hilfe zu diesen Seiten</h1>\n";
@@ -593,7 +593,7 @@ std::string Builder::helppage() const {
 
 std::string Builder::searchpage() const {
   std::string out = head("Suche" + std::string(kDash) + std::string(kSiteName),
-                         "Alle Tips durchsuchen: jedes Wort aus ihrem Text.",
+                         "Alle Tipps durchsuchen: jedes Wort aus ihrem Text.",
                          "<script type=\"module\" src=\"suche.js\"></script>\n");
   out += top(false);
   out += crumbs({{"index.html", "Startseite"}}, "Suche");
@@ -601,7 +601,7 @@ std::string Builder::searchpage() const {
   out += searchform("suchwort", true) + "\n";
   out += "<p id=\"stand\" role=\"status\"></p>\n<ol id=\"treffer\" class=\"hits\"></ol>\n";
   out +=
-      "<noscript><p>Die Suche braucht JavaScript. Alle Tips finden Sie auch über die "
+      "<noscript><p>Die Suche braucht JavaScript. Alle Tipps finden Sie auch über die "
       "<a href=\"index.html\">Anfangsbuchstaben auf der Startseite</a>.</p></noscript>\n";
   out += "</main>\n";
   out += foot();

@@ -54,6 +54,7 @@ ol.hits li{padding:.6rem 0;border-bottom:1px solid var(--line)}
 ol.hits a{display:inline-flex;align-items:center;min-height:44px;font-size:1.15rem;font-weight:700}
 ol.hits p{margin:0;color:#333}
 mark{background:var(--mark);color:inherit}
+button.more{display:block;min-height:44px;margin:1rem 0;padding:.35rem 1rem;font:inherit;color:var(--link);background:#fff;border:1px solid var(--link);border-radius:.4rem;cursor:pointer}
 footer{border-top:1px solid var(--line);margin-top:1rem;color:var(--muted);font-size:1rem}
 footer p{margin:.5rem 0 1.5rem}
 footer a{display:inline-flex;align-items:center;min-height:44px;min-width:44px}
@@ -114,11 +115,47 @@ function page(url) {
   return name || "index.html";
 }
 
+const more = document.createElement("button");
+more.type = "button";
+more.className = "more";
+more.textContent = "Weitere Treffer zeigen";
+let shown = [];
+let rest = [];
+
+function item(d) {
+  const li = document.createElement("li");
+  const a = document.createElement("a");
+  a.href = page(d.url);
+  a.textContent = d.meta.title || page(d.url);
+  li.append(a);
+  const p = snippet(d.excerpt || "");
+  if (p) li.append(p);
+  else if (d.meta.beschreibung) {
+    const q = document.createElement("p");
+    q.textContent = d.meta.beschreibung;
+    li.append(q);
+  }
+  return li;
+}
+
+// The next 20 hits of the current query below the ones shown.
+async function next(run) {
+  const data = await Promise.all(rest.slice(0, 20).map((r) => r.data()));
+  if (run !== latest) return false;
+  rest = rest.slice(20);
+  shown.push(...data.map(item));
+  list.replaceChildren(...shown);
+  if (rest.length) list.after(more);
+  else more.remove();
+  return true;
+}
+
 async function show(query) {
   const run = ++latest;
   const q = query.trim();
   if (!q) {
     list.replaceChildren();
+    more.remove();
     status.textContent = "";
     document.body.dataset.query = "";
     return;
@@ -126,30 +163,16 @@ async function show(query) {
   const pf = await load();
   const found = await pf.search(q);
   if (run !== latest) return;
-  const data = await Promise.all(found.results.slice(0, 20).map((r) => r.data()));
-  if (run !== latest) return;
-  const items = data.map((d) => {
-    const li = document.createElement("li");
-    const a = document.createElement("a");
-    a.href = page(d.url);
-    a.textContent = d.meta.title || page(d.url);
-    li.append(a);
-    const p = snippet(d.excerpt || "");
-    if (p) li.append(p);
-    else if (d.meta.beschreibung) {
-      const q2 = document.createElement("p");
-      q2.textContent = d.meta.beschreibung;
-      li.append(q2);
-    }
-    return li;
-  });
-  list.replaceChildren(...items);
+  shown = [];
+  rest = found.results;
+  if (!(await next(run))) return;
   const n = found.results.length;
   status.textContent =
-    n === 0 ? `Kein Tip gefunden für „${q}“.` : n === 1 ? "1 Tip gefunden." : `${n} Tips gefunden.`;
+    n === 0 ? `Kein Tipp gefunden für „${q}“.` : n === 1 ? "1 Tipp gefunden." : `${n} Tipps gefunden.`;
   document.body.dataset.query = q;
 }
 
+more.addEventListener("click", () => next(latest));
 field.addEventListener("input", () => {
   const q = field.value;
   history.replaceState(null, "", q.trim() ? `?q=${encodeURIComponent(q)}` : location.pathname);
@@ -189,19 +212,19 @@ std::string_view favicon() {
 
 std::string helptext(bool search) {
   std::string out =
-      "<p>Jeder Tip hat eine eigene Seite. Die Startseite führt zu den Anfangsbuchstaben, "
-      "jede Buchstabenseite zu ihren Tips.</p>\n"
+      "<p>Jeder Tipp hat eine eigene Seite. Die Startseite führt zu den Anfangsbuchstaben, "
+      "jede Buchstabenseite zu ihren Tipps.</p>\n"
       "<h2>Lesen</h2>\n"
-      "<p>Unterstrichene Wörter im Text sind Verweise auf verwandte Tips, auch auf Tips mit "
-      "anderen Anfangsbuchstaben. Oben auf jeder Seite steht der Weg zurück (Start › "
-      "Buchstabe › Tip), unten führen <em>Voriger Tip</em> und <em>Nächster Tip</em> durch die "
-      "Tips eines Buchstabens. Tabellen und Zeitangaben stehen in Kästen mit fester "
+      "<p>Unterstrichene Wörter im Text sind Verweise auf verwandte Tipps, auch auf Tipps mit "
+      "anderen Anfangsbuchstaben. Oben auf jeder Seite steht der Weg zurück (Startseite › "
+      "Buchstabe › Tipp), unten führen <em>Voriger Tipp</em> und <em>Nächster Tipp</em> durch die "
+      "Tipps eines Buchstabens. Tabellen und Zeitangaben stehen in Kästen mit fester "
       "Schrift; sind sie breiter als der Bildschirm, lassen sie sich für sich seitlich "
       "schieben.</p>\n";
   if (search) {
     out +=
         "<h2>Suchen</h2>\n"
-        "<p>Das Suchfeld findet jedes Wort aus dem Text der Tips, nicht nur ihre Namen. "
+        "<p>Das Suchfeld findet jedes Wort aus dem Text der Tipps, nicht nur ihre Namen. "
         "Andere Formen eines Wortes und Wortteile zählen mit: \u201EFlecken\u201C findet "
         "\u201EFleck\u201C und \u201ERostflecken\u201C, \u201EKalk\u201C findet "
         "\u201Everkalkt\u201C. Umlaute und \u00DF dürfen Sie als ae, oe, ue und ss schreiben, "
@@ -209,7 +232,7 @@ std::string helptext(bool search) {
   }
   out +=
       "<h2>Drucken</h2>\n"
-      "<p>Beim Drucken einer Tip-Seite kommt nur der Tip selbst aufs Papier, schwarz auf "
+      "<p>Beim Drucken einer Tipp-Seite kommt nur der Tipp selbst aufs Papier, schwarz auf "
       "weiß und ohne die Navigation.</p>\n";
   return out;
 }

@@ -45,7 +45,7 @@ TEST(SitePageName, IsReadableAndTransliterated) {
 
 TEST(SiteFirstSentence, EndsAtTheFirstFullStop) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"Hier stehen die Tips mit E. Wählen Sie einen.", "Hier stehen die Tips mit E."},
+      {"Hier stehen die Tipps mit E. Wählen Sie einen.", "Hier stehen die Tipps mit E."},
       {"Etwa z. B. Essig nehmen. Dann spülen.", "Etwa z. B. Essig nehmen."},
       {"Nur ca. 5 Minuten kochen! Dann abgießen.", "Nur ca. 5 Minuten kochen!"},
       {"Ohne Punkt am Ende", "Ohne Punkt am Ende"},
@@ -120,7 +120,7 @@ TEST(SiteText, FixedRowsKeepTheirColumnsWithoutTheCommonIndent) {
 std::string groupfile(std::string_view title, std::string_view rows) {
   std::string s =
       "@width 50\n@topic Inhaltsverzeichnis\n@title Inhaltsverzeichnis - " + std::string(title) +
-      "\nHier stehen die Tips. Wählen Sie einen mit den Pfeiltasten.\n\n" + std::string(rows) +
+      "\nHier stehen die Tipps. Wählen Sie einen mit den Pfeiltasten.\n\n" + std::string(rows) +
       "\nZur Bedienung: [[Bedienung]]\n"
       "@topic Bedienung\n@title Bedienung des Hilfefensters\n"
       "|  F1    Inhaltsverzeichnis\n|  Esc   Ende\n"
@@ -138,9 +138,9 @@ struct Built {
 
 Built build(bool search, bool breaklink = false) {
   std::vector<helpexport::HelpInput> in{
-      {"kelvA.hlp", groupfile("Tips mit A", "|[[Apfel]]   [[Ameise]]")},
-      {"kelvB.hlp", groupfile("Tips mit B", "|[[Birne]]")},
-      {"alle.hlp", groupfile("alle Tips von A bis Z", "|[[Ameise]]  [[Apfel]]  [[Birne]]")},
+      {"kelvA.hlp", groupfile("Tipps mit A", "|[[Apfel]]   [[Ameise]]")},
+      {"kelvB.hlp", groupfile("Tipps mit B", "|[[Birne]]")},
+      {"alle.hlp", groupfile("alle Tipps von A bis Z", "|[[Ameise]]  [[Apfel]]  [[Birne]]")},
   };
   if (breaklink) {
     // The link to Birne in group A's file now names an entry the file does not have.
@@ -188,15 +188,15 @@ TEST(Site, AGroupListsItsOwnTipsAndATipLivesInItsLettersGroup) {
   EXPECT_NE(a.find("href=\"apfel.html\""), std::string::npos);
   EXPECT_NE(a.find("href=\"ameise.html\""), std::string::npos);
   EXPECT_EQ(a.find("birne.html"), std::string::npos);
-  EXPECT_NE(b.files["kelva.html"].find("<h1>Tips mit A</h1>"), std::string::npos);
-  EXPECT_NE(b.files["kelva.html"].find("<p class=\"lead\">Hier stehen die Tips.</p>"),
+  EXPECT_NE(b.files["kelva.html"].find("<h1>Tipps mit A</h1>"), std::string::npos);
+  EXPECT_NE(b.files["kelva.html"].find("<p class=\"lead\">Hier stehen die Tipps.</p>"),
             std::string::npos);
   // Birne: start › Tips mit B › Birne, although the file with every tip lists it too.
   const std::string crumbs = between(b.files["birne.html"], "<nav class=\"crumbs\"", "</nav>");
   EXPECT_NE(crumbs.find("<a href=\"index.html\">Startseite</a>"), std::string::npos);
-  EXPECT_NE(crumbs.find("<a href=\"kelvb.html\">Tips mit B</a>"), std::string::npos);
+  EXPECT_NE(crumbs.find("<a href=\"kelvb.html\">Tipps mit B</a>"), std::string::npos);
   EXPECT_NE(crumbs.find("aria-current=\"page\">Birne<"), std::string::npos);
-  EXPECT_NE(b.files["index.html"].find("href=\"alle.html\">Alle Tips von A bis Z"),
+  EXPECT_NE(b.files["index.html"].find("href=\"alle.html\">Alle Tipps von A bis Z"),
             std::string::npos);
 }
 
@@ -258,6 +258,21 @@ TEST(Site, TheSearchFieldAndPageComeOnlyWithTheSearch) {
   // The tip's other names and the parts of its words go into its index text.
   const std::string extra = between(with.files["apfel.html"], "<p hidden", "</p>");
   EXPECT_NE(extra.find("äpfel"), std::string::npos) << extra;
+}
+
+TEST(Site, TheStartPageLinksToTheProgramInTheBrowserWhenThereIsOne) {
+  std::vector<helpexport::HelpInput> in{{"kelvA.hlp", groupfile("Tipps mit A", "|[[Apfel]]")}};
+  helpexport::SiteOptions options;
+  helpexport::Site site;
+  std::string error;
+  ASSERT_TRUE(helpexport::makesite(in, options, &site, &error)) << error;
+  EXPECT_EQ(site.files.front().second.find("Programm im Browser starten"), std::string::npos);
+  options.applink = "../web/kelvmark.html";
+  ASSERT_TRUE(helpexport::makesite(in, options, &site, &error)) << error;
+  EXPECT_EQ(site.files.front().first, "index.html");
+  EXPECT_NE(site.files.front().second.find(
+                "<a href=\"../web/kelvmark.html\">Programm im Browser starten</a>"),
+            std::string::npos);
 }
 
 TEST(SearchWords, FindWordsInsideWords) {
