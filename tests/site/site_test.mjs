@@ -193,7 +193,13 @@ async function browsercheck(base) {
       for (const [query, want] of cases) {
         if (!fs.existsSync(path.join(site, want))) continue;
         const names = /<p hidden[^>]*>([^<]*)</.exec(fs.readFileSync(path.join(site, want), "utf8"));
-        const { hits } = await search(page, query);
+        let { hits } = await search(page, query);
+        while (!hits.includes(want) && (await page.$("button.more"))) {
+          const before = hits.length;
+          await page.click("button.more");
+          await page.waitForFunction((n) => document.querySelectorAll("#treffer li").length > n, before);
+          hits = await page.$$eval("#treffer li a", (as) => as.map((a) => a.getAttribute("href")));
+        }
         if (!hits.includes(want)) fail(`Suche nach ${query}: ${want} fehlt unter ${hits.join(" ")}`);
         else console.log(`Suche nach ${query}: ${hits.length} Treffer, darunter ${want}`);
         if (query === "Stahlwolle" && names && names[1].toLowerCase().includes("stahlwolle"))
