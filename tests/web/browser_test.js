@@ -2,7 +2,8 @@
 // 127.0.0.1 in headless Chromium, its canvas compared pixel by pixel with the start screen of
 // the virtual console, then driven with keys, clicks, a drag and the wheel, reading the
 // characters back off the canvas.
-//   node browser_test.js WEBDIR WEBTESTDATA
+//   node browser_test.js WEBDIR WEBTESTDATA [DISKDIR]
+// With the release folder DISKDIR, whose website links the program, that link is followed too.
 // Ends with 77 (skipped) where the browser build, Chromium or playwright-core is missing.
 'use strict';
 const { test, before, after } = require('node:test');
@@ -14,7 +15,7 @@ const { execFileSync } = require('child_process');
 const { serve } = require('./serve.js');
 const png = require('./png.js');
 
-const [webdir, testdata] = process.argv.slice(2);
+const [webdir, testdata, diskdir] = process.argv.slice(2);
 
 function skip(why) {
   console.log(`Übersprungen: ${why}`);
@@ -253,6 +254,22 @@ test('touch: a tap on a link follows it', async () => {
   await until(page, 'the tip after a tap on its link', (r) => !shows('Inhaltsverzeichnis')(r) &&
       shows('Essig')(r));
   await context.close();
+});
+
+test('the website\'s start page starts the program', { skip: !diskdir ||
+    !fs.existsSync(path.join(diskdir, 'web', 'kelvmark.html')) && 'no website beside a browser build' }, async () => {
+  const disk = await serve(diskdir);
+  try {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${disk.address().port}/site/index.html`);
+    await page.click('text=Programm im Browser starten');
+    await page.waitForFunction(() => window.kvFirstFrame, null, { timeout: 10000 });
+    assert.match(page.url(), /\/web\/kelvmark\.html$/);
+    await context.close();
+  } finally {
+    disk.close();
+  }
 });
 
 test('no console error, no unhandled rejection, no request to another host', () => {
