@@ -64,7 +64,9 @@ async function cpu(page, cdp, ms, wakeups) {
     await page.goto(url);
     await page.waitForFunction(() => window.kvFirstFrame);
     first.push(await page.evaluate(() => window.kvFirstFrame));
-    await page.waitForTimeout(200);
+    // The browser finishes its own work of the load (compiling the program's code further)
+    // in the first seconds; the idle figure starts after that.
+    await page.waitForTimeout(3000);
     transfer.push(bytes);
     idle.push(await cpu(page, cdp, 5000, idlewake));
     // Keys: into group E, page down and up in the viewer, out again.
@@ -88,6 +90,7 @@ async function cpu(page, cdp, ms, wakeups) {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
+    await cdp.send('Network.enable');
     await page.goto('data:text/html,<!doctype html><title>leer</title>');
     await page.waitForTimeout(200);
     empty.push(await cpu(page, cdp, 5000));
