@@ -137,7 +137,7 @@ void Scaler::build(int size, int out, std::vector<Tap>& taps, std::vector<Span>&
       at = size - 1;
       weight = 0;
     }
-    taps[static_cast<size_t>(j)] = Tap{at, weight};
+    taps[static_cast<size_t>(j)] = Tap{at, std::min(at + 1, size - 1), weight};
     auto touch = [&](int i) {
       Span& s = spans[static_cast<size_t>(i)];
       s.first = std::min(s.first, j);
@@ -151,6 +151,7 @@ void Scaler::build(int size, int out, std::vector<Tap>& taps, std::vector<Span>&
 void Scaler::setsize(int width, int height) {
   build(kWidth, std::max(width, 1), cols_, colspans_);
   build(kHeight, std::max(height, 1), rows_, rowspans_);
+  purecols_ = std::all_of(cols_.begin(), cols_.end(), [](const Tap& t) { return t.weight == 0; });
 }
 
 Scaler::Span Scaler::reachof(const std::vector<Span>& spans, int first, int end) {
@@ -173,6 +174,14 @@ Rect Scaler::reach(const Rect& src) const {
 
 namespace {
 
+// The loops over pixels hold no decision worth a fuzzer's attention, and its counters in
+// every step would make each frame cost a hundred times more.
+#if defined(__clang__)
+#define KV_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+#else
+#define KV_PIXEL_LOOP
+#endif
+
 // `a` mixed with `weight`/256 of `b`, channel by channel.
 uint32_t mix(uint32_t a, uint32_t b, int weight) {
   const auto wb = static_cast<uint32_t>(weight);
@@ -184,20 +193,26 @@ uint32_t mix(uint32_t a, uint32_t b, int weight) {
 
 }  // namespace
 
-void Scaler::scale(const Pixels& px, const Rect& dst, uint32_t* out, int pitch) const {
+KV_PIXEL_LOOP void Scaler::line(const Pixels& px, int srcrow, int x0, int x1, uint32_t* to) const {
+  const uint32_t* s = px.data() + static_cast<size_t>(srcrow) * kWidth;
+  const Tap* t = cols_.data() + x0;
+  const Tap* end = cols_.data() + x1;
+  if (purecols_) {
+    while (t != end) *to++ = s[(t++)->at];
+    return;
+  }
+  // A weight of 0 gives the first pixel exactly.
+  for (; t != end; ++t) *to++ = mix(s[t->at], s[t->next], t->weight);
+}
+
+KV_PIXEL_LOOP void Scaler::scale(const Pixels& px, const Rect& dst, uint32_t* out,
+                                 int pitch) const {
   const int x0 = std::max(dst.x, 0);
   const int x1 = std::min(dst.x + dst.w, width());
   const int y0 = std::max(dst.y, 0);
   const int y1 = std::min(dst.y + dst.h, height());
   if (x0 >= x1 || y0 >= y1) return;
   std::vector<uint32_t> lower(static_cast<size_t>(x1 - x0));
-  auto line = [&](int srcrow, uint32_t* to) {
-    const uint32_t* s = px.data() + static_cast<size_t>(srcrow) * kWidth;
-    for (int x = x0; x < x1; ++x) {
-      const Tap& t = cols_[static_cast<size_t>(x)];
-      *to++ = t.weight == 0 ? s[t.at] : mix(s[t.at], s[t.at + 1], t.weight);
-    }
-  };
   const Tap* previous = nullptr;
   const uint32_t* previousrow = nullptr;
   for (int y = y0; y < y1; ++y) {
@@ -207,9 +222,9 @@ void Scaler::scale(const Pixels& px, const Rect& dst, uint32_t* out, int pitch) 
       // The same picture row again (inside a block).
       std::copy(previousrow, previousrow + (x1 - x0), row);
     } else {
-      line(t.at, row);
+      line(px, t.at, x0, x1, row);
       if (t.weight != 0) {
-        line(t.at + 1, lower.data());
+        line(px, t.next, x0, x1, lower.data());
         for (int x = 0; x < x1 - x0; ++x)
           row[x] = mix(row[x], lower[static_cast<size_t>(x)], t.weight);
       }

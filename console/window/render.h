@@ -91,6 +91,7 @@ class Scaler {
   // mixes in of the next one.
   struct Tap {
     int at = 0;
+    int next = 0;  // the next picture pixel, or `at` again at the edge
     int weight = 0;
   };
   struct Span {
@@ -98,8 +99,10 @@ class Scaler {
   };
   static void build(int size, int out, std::vector<Tap>& taps, std::vector<Span>& spans);
   static Span reachof(const std::vector<Span>& spans, int first, int end);
+  void line(const Pixels& px, int srcrow, int x0, int x1, uint32_t* to) const;
 
   std::vector<Tap> cols_, rows_;
+  bool purecols_ = true;  // no window column mixes two picture columns (a whole factor)
   std::vector<Span> colspans_, rowspans_;
 };
 

@@ -9,20 +9,13 @@ namespace console::window::sdl {
 KV_SDL_FUNCTIONS(KV_SDL_DEFINE)
 #undef KV_SDL_DEFINE
 
-namespace {
-void* library = nullptr;
-}  // namespace
-
-void* symbol(const char* name) {
-  return library ? dlsym(library, name) : nullptr;
-}
+SDL_bool (*GetWindowWMInfo)(SDL_Window*, SDL_SysWMinfo*) = nullptr;
 
 bool load(std::string* error) {
   static std::string failure;
   static bool loaded = [] {
     // The library of SDL 2's stable interface, as every distribution names it.
     void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    library = lib;
     if (lib == nullptr) {
       // The loader's reason is English and says no more than this.
       failure = "SDL2 ist nicht installiert: libSDL2-2.0.so.0 fehlt";
@@ -35,6 +28,8 @@ bool load(std::string* error) {
     failure = "SDL_" #name " fehlt in libSDL2-2.0.so.0";             \
     all = false;                                                     \
   }
+    GetWindowWMInfo =
+        reinterpret_cast<decltype(GetWindowWMInfo)>(dlsym(lib, "SDL_GetWindowWMInfo"));
     KV_SDL_FUNCTIONS(KV_SDL_LOOKUP)
 #undef KV_SDL_LOOKUP
     // NOLINTEND(bugprone-macro-parentheses)

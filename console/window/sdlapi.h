@@ -8,6 +8,8 @@
 
 #include <string>
 
+struct SDL_SysWMinfo;
+
 namespace console::window::sdl {
 
 // clang-format off
@@ -55,8 +57,8 @@ KV_SDL_FUNCTIONS(KV_SDL_DECLARE)
 // with the reason in `error`, when SDL2 is not installed or lacks one of them.
 bool load(std::string* error);
 
-// Another function of the loaded library by its name (for those of headers beyond SDL.h),
-// null if it has none or the library is not loaded.
-void* symbol(const char* name);
+// SDL_GetWindowWMInfo (SDL_syswm.h, which brings the X11 headers along: only the module
+// that needs it includes that): null where the library lacks it.
+extern SDL_bool (*GetWindowWMInfo)(SDL_Window*, SDL_SysWMinfo*);
 
 }  // namespace console::window::sdl

@@ -101,20 +101,20 @@ class Window : public Platform {
   Page page_{};
   Frame frame_{};
   bool haveframe_ = false;
-  bool dirty_ = true;                 // the picture may have changed
-  bool full_ = true;                  // every cell and the borders must be drawn again
-  bool exposed_ = false;              // the window must be shown again as it is
-  bool cursoron_ = true;              // blink phase
-  uint64_t blinkat_ = 0;              // microseconds: next change of the blink phase
-  bool charblinks_ = false;           // the frame has blinking characters
-  bool charon_ = true;                // their blink phase
-  uint64_t charblinkat_ = 0;          // microseconds: its next change, 0: not running
-  Pixels pixels_;                     // the picture at 640 x 400
-  std::array<Look, kCells> looks_{};  // what each cell of it shows
-  Rect place_;                        // where the picture lies in the window
-  Scaler scaler_;                     // and how it is scaled to that size
-  std::vector<SDL_Rect> rects_;       // the parts of the window changed by a frame
-  std::vector<uint32_t> converted_;   // a part on its way to a surface of another format
+  bool dirty_ = true;                  // the picture may have changed
+  bool full_ = true;                   // every cell and the borders must be drawn again
+  bool exposed_ = false;               // the window must be shown again as it is
+  bool cursoron_ = true;               // blink phase
+  uint64_t blinkat_ = 0;               // microseconds: next change of the blink phase
+  bool charblinks_ = false;            // the frame has blinking characters
+  bool charon_ = true;                 // their blink phase
+  uint64_t charblinkat_ = 0;           // microseconds: its next change, 0: not running
+  Pixels pixels_;                      // the picture at 640 x 400
+  std::array<Look, kCells> looks_{};   // what each cell of it shows
+  Rect place_{0, 0, kWidth, kHeight};  // where the picture lies in the window
+  Scaler scaler_;                      // and how it is scaled to that size
+  std::vector<SDL_Rect> rects_;        // the parts of the window changed by a frame
+  std::vector<uint32_t> converted_;    // a part on its way to a surface of another format
   std::function<void()> presented_;
 
   sigset_t savedmask_{};

@@ -10,12 +10,10 @@ namespace console::window {
 
 int xconnectionfd(SDL_Window* win) {
 #if __has_include(<X11/Xlib.h>) && defined(SDL_VIDEO_DRIVER_X11)
-  auto wminfo =
-      reinterpret_cast<decltype(&SDL_GetWindowWMInfo)>(sdl::symbol("SDL_GetWindowWMInfo"));
-  if (wminfo == nullptr) return -1;
+  if (sdl::GetWindowWMInfo == nullptr) return -1;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (wminfo(win, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
+  if (sdl::GetWindowWMInfo(win, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return -1;
   if (info.info.x11.display == nullptr) return -1;
   return ConnectionNumber(info.info.x11.display);
 #else

@@ -3,8 +3,9 @@
 // that hand the window the events of the script, so the window is opened, fed, drawn and
 // closed as on a desktop. The bytes:
 //
-//   byte 0    the window: bit 0 it is opened; the stand-ins fail where bits 1-5 say (the
-//             video, a display that nobody sees, the window, the renderer, the texture);
+//   byte 0    the window: bit 0 it is opened; the stand-ins fail where bits 1-3 say (the
+//             video, a display that nobody sees, the window); bit 4 the window has no
+//             surface yet, bit 5 its surface is of a format other than the picture's;
 //             bit 6 the right Alt key is AltGr; bit 7 no mouse (KELVMARK_MOUSE=0)
 //   byte 1    the settings: bits 0-3 KELVMARK_WINDOW_SCALE (kScales), bits 4-6
 //             KELVMARK_DISPLAY (kDisplays), bit 7 a picture of every frame is written
@@ -14,11 +15,13 @@
 //             take them in (poll, wait, sleepuntil), draw (present), and more (see below)
 //
 // Every event handed on is whole: a key with a code, a button 0-2 and a wheel notch 0-1, and
-// mouse events only while the mouse reports. A window opened has the size its scale asks for.
+// mouse events only while the mouse reports. A window opened has the size its scale asks for,
+// as far as the screen has room, 16:10 and never below 640 x 400.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +66,9 @@ struct Fake {
   uint16_t mod = 0;
   int width = 0;  // of the window last made
   int height = 0;
+  std::vector<uint32_t> pixels;  // its surface
+  SDL_PixelFormat format{};
+  SDL_Surface surface{};
   bool quitwhenempty = false;  // a wait with nothing to come gets SDL_QUIT
 };
 
@@ -121,13 +127,12 @@ void installfakes() {
     return sc == SDL_SCANCODE_RALT && (fake().failing & 0x40) ? SDLK_MODE : SDLK_RALT;
   };
   sdl::InitSubSystem = [](Uint32 /*flags*/) { return fake().failing & 0x02 ? -1 : 0; };
-  sdl::GetError = [] { return "kaputt"; };
   sdl::GetCurrentVideoDriver = []() -> const char* {
     return fake().failing & 0x04 ? "dummy" : "x11";
   };
   sdl::RegisterEvents = [](int /*n*/) { return kSignalEvent; };
   sdl::GetDisplayUsableBounds = [](int /*display*/, SDL_Rect* r) {
-    *r = SDL_Rect{0, 0, 1920, 1040};
+    *r = SDL_Rect{0, 0, 960, 640};  // small: every frame is scaled to the window's size
     return 0;
   };
   sdl::CreateWindow = [](const char* /*title*/, int /*x*/, int /*y*/, int w, int h,
@@ -136,22 +141,52 @@ void installfakes() {
     fake().height = h;
     return fake().failing & 0x08 ? nullptr : reinterpret_cast<SDL_Window*>(&gThing[0]);
   };
-  sdl::CreateRenderer = [](SDL_Window* /*w*/, int /*index*/, Uint32 /*flags*/) -> SDL_Renderer* {
-    return fake().failing & 0x10 ? nullptr : reinterpret_cast<SDL_Renderer*>(&gThing[1]);
+  sdl::GetWindowSize = [](SDL_Window* /*w*/, int* w, int* h) {
+    *w = fake().width;
+    *h = fake().height;
   };
-  sdl::CreateTexture = [](SDL_Renderer* /*r*/, Uint32 /*format*/, int /*access*/, int /*w*/,
-                          int /*h*/) -> SDL_Texture* {
-    return fake().failing & 0x20 ? nullptr : reinterpret_cast<SDL_Texture*>(&gThing[2]);
+  sdl::SetWindowSize = [](SDL_Window* /*w*/, int w, int h) {
+    fake().width = w;
+    fake().height = h;
   };
-  sdl::GetRendererOutputSize = [](SDL_Renderer* /*r*/, int* w, int* h) {
-    *w = 3;  // a small picture: the copy is what is fuzzed, not its size
-    *h = 2;
-    return fake().mod & KMOD_CAPS ? -1 : 0;
+  // The window's surface, of the window's size: in the picture's own layout, or (bit 5) in
+  // another that the window converts to.
+  sdl::GetWindowSurface = [](SDL_Window* /*w*/) -> SDL_Surface* {
+    Fake& f = fake();
+    if (f.failing & 0x10) return nullptr;
+    const bool other = (f.failing & 0x20) != 0;
+    f.pixels.assign(static_cast<size_t>(f.width) * f.height, 0);
+    f.format = SDL_PixelFormat{};
+    f.format.format = other ? SDL_PIXELFORMAT_BGR888 : SDL_PIXELFORMAT_RGB888;
+    f.format.BitsPerPixel = 32;
+    f.format.BytesPerPixel = 4;
+    f.format.Rmask = other ? 0xFFu : 0xFF0000u;
+    f.format.Gmask = 0xFF00u;
+    f.format.Bmask = other ? 0xFF0000u : 0xFFu;
+    f.surface = SDL_Surface{};
+    f.surface.format = &f.format;
+    f.surface.w = f.width;
+    f.surface.h = f.height;
+    f.surface.pitch = f.width * 4;
+    f.surface.pixels = f.pixels.data();
+    return &f.surface;
+  };
+  sdl::UpdateWindowSurfaceRects = [](SDL_Window* /*w*/, const SDL_Rect* rects, int n) {
+    const Fake& f = fake();
+    for (int k = 0; k < n; ++k) {
+      const SDL_Rect& r = rects[k];
+      if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > f.surface.w ||
+          r.y + r.h > f.surface.h)
+        fail("a part shown outside the window");
+    }
+    return 0;
   };
   sdl::GetWindowPosition = [](SDL_Window* /*w*/, int* x, int* y) {
     *x = 10;
     *y = 20;
   };
+  // No X connection of its own to wait on: the window waits in SDL's wait.
+  sdl::GetWindowWMInfo = nullptr;
 }
 
 fs::path& sandbox() {
@@ -272,18 +307,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console::window::Window win;
   if (data[0] & 1) {
     std::string error;
-    const bool opened = win.open(&error);
-    if (opened == ((data[0] & 0x3E) != 0))
+    bool opened = false;
+    quietly([&] { opened = win.open(&error); });  // a bad scale is said on standard error
+    if (opened == ((data[0] & 0x0E) != 0))
       fail("opened where it should not, or not where it should");
     if (!opened && error.empty()) fail("not opened, and no reason");
     if (opened) {
-      const int s = f.width / console::window::kWidth;
-      if (s < 1 || s > 8 || f.width != s * console::window::kWidth ||
-          f.height != s * console::window::kHeight)
+      // The screen's usable 960 x 640 leave room for 960 x 600 with a title bar.
+      if (f.width < console::window::kWidth || f.width > 960 || f.width % 16 != 0 ||
+          f.height != f.width / 16 * 10)
         fail("a window of " + std::to_string(f.width) + " x " + std::to_string(f.height));
       if (scale != nullptr && std::strlen(scale) == 1 && scale[0] >= '1' && scale[0] <= '8' &&
-          s != scale[0] - '0')
-        fail("the scale " + std::string(scale) + " gave " + std::to_string(s));
+          f.width != std::min(960, (scale[0] - '0') * console::window::kWidth))
+        fail("the scale " + std::string(scale) + " gave " + std::to_string(f.width));
     }
   }
 
@@ -350,11 +386,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           push(ev);
           break;
         }
-        case 8:  // the window is shown, exposed, resized ...
+        case 8: {  // the window is shown, exposed, resized (to a size the byte gives) ...
           ev.type = SDL_WINDOWEVENT;
-          ev.window.event = static_cast<uint8_t>(operand() % 17);
+          const uint8_t what = operand();
+          ev.window.event = static_cast<uint8_t>(what % 17);
+          ev.window.data1 = 100 + (what >> 4) * 50;
+          ev.window.data2 = 60 + (what & 15) * 30;
+          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            f.width = ev.window.data1;  // as SDL has it when it reports the change
+            f.height = ev.window.data2;
+          }
           push(ev);
           break;
+        }
         case 9:
           ev.type = operand() & 1 ? SDL_RENDER_TARGETS_RESET : SDL_RENDER_DEVICE_RESET;
           push(ev);
