@@ -344,7 +344,7 @@ void Window::draw() {
     int first = 0, last = 0;
     for (int c = 1; c <= kCols; ++c) {
       Look look = lookof(shown, r, c, cursoron_, charon_);
-      Look& was = looks_[static_cast<size_t>((r - 1) * kCols + (c - 1))];
+      Look& was = looks_[static_cast<size_t>(r - 1) * kCols + static_cast<size_t>(c - 1)];
       if (!full_ && look == was) continue;
       was = look;
       drawlook(pixels_, r, c, look);
@@ -401,9 +401,11 @@ void Window::put(const Rect& part) {
   }
   converted_.resize(static_cast<size_t>(part.w) * part.h);
   scaler_.scale(pixels_, part, converted_.data(), part.w);
-  sdl::ConvertPixels(
-      part.w, part.h, SDL_PIXELFORMAT_ARGB8888, converted_.data(), part.w * 4, f->format,
-      base + static_cast<ptrdiff_t>(y) * surface_->pitch + x * f->BytesPerPixel, surface_->pitch);
+  sdl::ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, converted_.data(), part.w * 4,
+                     f->format,
+                     base + static_cast<ptrdiff_t>(y) * surface_->pitch +
+                         static_cast<ptrdiff_t>(x) * f->BytesPerPixel,
+                     surface_->pitch);
 }
 
 void Window::blinkstep() {

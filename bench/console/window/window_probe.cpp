@@ -50,7 +50,7 @@ uint64_t numberafter(const std::string& text, const std::string& key) {
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 Usage usage(long pid) {

@@ -305,9 +305,9 @@ TEST(WindowScale, TheWindowIsBlackAroundThePicture) {
   const Pixels win = console::window::windowpicture(px, 1000, 700);
   ASSERT_EQ(win.size(), 1000u * 700u);
   EXPECT_EQ(win[0], 0xFF000000u);
-  EXPECT_EQ(win[36u * 1000 + 500], 0xFF000000u) << "the border above";
-  EXPECT_EQ(win[(37u + 625) * 1000 + 500], 0xFF000000u) << "the border below";
-  EXPECT_EQ(win[37u * 1000], at(px, 0, 0)) << "the picture's corner";
+  EXPECT_EQ(win[size_t{36} * 1000 + 500], 0xFF000000u) << "the border above";
+  EXPECT_EQ(win[size_t{37 + 625} * 1000 + 500], 0xFF000000u) << "the border below";
+  EXPECT_EQ(win[size_t{37} * 1000], at(px, 0, 0)) << "the picture's corner";
 }
 
 TEST(WindowRender, TheIconIsTheMenuSignOnBlue) {

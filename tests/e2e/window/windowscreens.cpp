@@ -252,12 +252,10 @@ std::vector<Pixels> expected(const Scenario& sc) {
   for (const Step& st : sc.steps) {
     if (st.kind == Step::Key) {
       vc.key(st.code);
-    } else if (st.kind == Step::Move) {
-      vc.move(st.row, st.col);
+    } else if (st.kind == Step::Move || st.kind == Step::AltClick) {
+      vc.move(st.row, st.col);  // an Alt click is gone: the mouse is moved only
     } else if (st.kind == Step::Resize || st.kind == Step::Leave) {
       continue;  // the cells stay as they are
-    } else if (st.kind == Step::AltClick) {
-      vc.move(st.row, st.col);  // the click itself is gone
     } else if (st.kind == Step::WheelDown) {
       // As a terminal reports a notch down: SGR button 65.
       vc.move(st.row, st.col)
