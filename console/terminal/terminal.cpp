@@ -355,7 +355,7 @@ void Terminal::handlesignals() {
     bool mouse = mouseon_;
     draininput();
     leave();
-    termsignals::stopself();
+    termsignals::stopself(termsignals::stopsignal());
     mouseon_ = mouse;
     enter();  // reads the size again and redraws everything
     bits = termsignals::take() & termsignals::End;

@@ -17,11 +17,13 @@ namespace console::termsignals {
 
 namespace {
 
-constexpr int kFlagSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kFlagSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGTSTP,
+                                SIGTTOU, SIGTTIN, SIGCONT, SIGWINCH};
 constexpr int kAll = sizeof kFlagSignals / sizeof *kFlagSignals;
 
 std::atomic<unsigned> gFlags{0};
 std::atomic<int> gEndSignal{0};
+std::atomic<int> gStopSignal{0};
 int gPipe[2] = {-1, -1};
 bool gInstalled = false;
 struct sigaction gOld[kAll];
@@ -33,6 +35,27 @@ termios gSaved;
 char gRestore[256];
 size_t gRestoreLen = 0;
 
+void sethandler(int sig, void (*fn)(int), int flags, struct sigaction* old);
+
+// Stopped by `sig` as its default action stops a process; back after SIGCONT.
+void stopbysignal(int sig) {
+  struct sigaction old;
+  sethandler(sig, SIG_DFL, 0, &old);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);  // stopped here until SIGCONT
+  sigaction(sig, &old, nullptr);
+}
+
+// Whether this process is in the foreground of the terminal it set up (or has set up none).
+bool foreground() {
+  if (gFd < 0) return true;
+  pid_t fg = tcgetpgrp(gFd);
+  return fg < 0 || fg == getpgrp();
+}
+
 void onflag(int sig) {
   int saved = errno;
   unsigned bit = 0;
@@ -40,8 +63,21 @@ void onflag(int sig) {
     case SIGWINCH:
       bit = Resize;
       break;
+    case SIGTTOU:
+    case SIGTTIN:
+      if (!foreground()) {
+        // The terminal stopped our access to it from the background: the terminal is not
+        // ours to put back now. Stop at once; the access is made again after SIGCONT.
+        stopbysignal(sig);
+        errno = saved;
+        return;
+      }
+      bit = Stop;
+      gStopSignal.store(sig);
+      break;
     case SIGTSTP:
       bit = Stop;
+      gStopSignal.store(sig);
       break;
     case SIGCONT:
       bit = Continue;
@@ -84,6 +120,7 @@ bool install() {
   }
   gFlags.store(0);
   gEndSignal.store(0);
+  gStopSignal.store(0);
   for (int i = 0; i < kAll; ++i) sethandler(kFlagSignals[i], onflag, SA_RESTART, &gOld[i]);
   fatalsignals::install(emergencyrestore);
   static bool exithook = false;
@@ -122,29 +159,20 @@ unsigned take() {
 int endsignal() {
   return gEndSignal.load();
 }
+int stopsignal() {
+  return gStopSignal.load();
+}
 
 void childmode(bool on) {
   if (!gInstalled) return;
-  if (on) {
-    sethandler(SIGINT, SIG_IGN, 0, nullptr);
-    sethandler(SIGQUIT, SIG_IGN, 0, nullptr);
-    sethandler(SIGTSTP, SIG_DFL, 0, nullptr);
-  } else {
-    sethandler(SIGINT, onflag, SA_RESTART, nullptr);
-    sethandler(SIGQUIT, onflag, SA_RESTART, nullptr);
-    sethandler(SIGTSTP, onflag, SA_RESTART, nullptr);
-  }
+  for (int sig : {SIGINT, SIGQUIT})
+    sethandler(sig, on ? SIG_IGN : onflag, on ? 0 : SA_RESTART, nullptr);
+  for (int sig : {SIGTSTP, SIGTTOU, SIGTTIN})
+    sethandler(sig, on ? SIG_DFL : onflag, on ? 0 : SA_RESTART, nullptr);
 }
 
-void stopself() {
-  struct sigaction old;
-  sethandler(SIGTSTP, SIG_DFL, 0, &old);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);  // stopped here until SIGCONT
-  sigaction(SIGTSTP, &old, nullptr);
+void stopself(int sig) {
+  stopbysignal(sig == SIGTTOU || sig == SIGTTIN ? sig : SIGTSTP);
 }
 
 void arm(int fd, const termios& saved, const char* restore, size_t len) {

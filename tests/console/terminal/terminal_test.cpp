@@ -158,26 +158,38 @@ TEST(Terminal, EndSignalsRestoreTheTerminalAndEndWithTheSignal) {
   }
 }
 
+// Ctrl+Z (SIGTSTP) and the stops of a job that touches the terminal from the background
+// (SIGTTOU, SIGTTIN): every mode off before the stop, all of it on again and the screen
+// drawn anew after it.
 TEST(Terminal, SuspendPutsTheTerminalBackAndResumeRedrawsEverything) {
-  Child c;
-  spawn(c, [] {
-    print("Seite");
-    waitforever();
-  });
-  ASSERT_TRUE(c.readuntil("Seite"));
-  c.output.clear();
-  // The child leads a session of its own, so the stop itself is not carried out; the way
-  // out and back in is the same.
-  kill(c.pid, SIGTSTP);
-  ASSERT_TRUE(c.readuntil(kRestoreEnd));
-  ASSERT_TRUE(c.readuntil("Seite"));
-  size_t back = c.output.find(kRestoreEnd);
-  EXPECT_NE(c.output.find(kStart, back), std::string::npos);
-  EXPECT_NE(c.output.find("\x1b[2J", back), std::string::npos);
-  kill(c.pid, SIGTERM);
-  int status = c.finish();
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_TRUE(c.cooked());
+  for (int sig : {SIGTSTP, SIGTTOU, SIGTTIN}) {
+    Child c;
+    spawn(c, [] {
+      print("Seite");
+      waitforever();
+    });
+    ASSERT_TRUE(c.readuntil("Seite")) << sig;
+    ASSERT_TRUE(c.readuntil("\x1b[?1006h")) << sig;
+    c.output.clear();
+    // The child leads a session of its own, so the stop itself is not carried out; the way
+    // out and back in is the same.
+    kill(c.pid, sig);
+    ASSERT_TRUE(c.readuntil(kRestoreEnd)) << sig;
+    ASSERT_TRUE(c.readuntil("Seite")) << sig;
+    size_t back = c.output.find(kRestoreEnd);
+    const std::string out = c.output.substr(0, back);
+    for (const char* off : {"\x1b[?1002l", "\x1b[?1003l", "\x1b[?1006l", "\x1b>", "\x1b[?25h"})
+      EXPECT_NE(out.find(off), std::string::npos) << sig << " " << off + 1;
+    EXPECT_NE(c.output.find(kStart, back), std::string::npos) << sig;
+    EXPECT_NE(c.output.find("\x1b=", back), std::string::npos) << sig;
+    EXPECT_NE(c.output.find("\x1b[?1003h", back), std::string::npos) << sig;
+    EXPECT_NE(c.output.find("\x1b[2J", back), std::string::npos) << sig;
+    kill(c.pid, SIGTERM);
+    int status = c.finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM) << sig;
+    EXPECT_TRUE(c.cooked()) << sig;
+  }
 }
 
 TEST(Terminal, CrashRestoresTheTerminalAndDiesOfTheSignal) {

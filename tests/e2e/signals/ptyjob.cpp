@@ -88,7 +88,7 @@ bool readall(int fd, void* data, size_t len) {
 // stops and its end, and continues it when told.
 [[noreturn]] void runshell(const std::vector<std::string>& argv, const std::string& dir,
                            const std::vector<std::string>& env, long long filelimit,
-                           long long memlimit, int report, int control) {
+                           long long memlimit, bool background, int report, int control) {
   signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from its stopped job
   pid_t job = fork();
   if (job < 0) _exit(125);
@@ -96,19 +96,21 @@ bool readall(int fd, void* data, size_t len) {
     close(report);
     close(control);
     setpgid(0, 0);
-    tcsetpgrp(STDIN_FILENO, getpid());
+    if (!background) tcsetpgrp(STDIN_FILENO, getpid());
     signal(SIGTTOU, SIG_DFL);
     execprogram(argv, dir, env, filelimit, memlimit);
   }
   setpgid(job, job);
-  tcsetpgrp(STDIN_FILENO, job);
+  if (!background) tcsetpgrp(STDIN_FILENO, job);
   writeall(report, &job, sizeof job);
   for (;;) {
     int status = 0;
     if (waitpid(job, &status, WUNTRACED) != job) _exit(124);
     if (WIFSTOPPED(status)) {
       tcsetpgrp(STDIN_FILENO, getpid());
+      int sig = WSTOPSIG(status);
       writeall(report, "S", 1);
+      writeall(report, &sig, sizeof sig);
       char c = 0;
       if (!readall(control, &c, 1)) _exit(123);
       tcsetpgrp(STDIN_FILENO, job);
@@ -159,7 +161,7 @@ bool PtyJob::start(const std::vector<std::string>& argv, const std::string& dir,
     if (!jobcontrol) execprogram(argv, dir, env, filelimit, memlimit);
     close(rep[0]);
     close(ctl[1]);
-    runshell(argv, dir, env, filelimit, memlimit, rep[1], ctl[0]);
+    runshell(argv, dir, env, filelimit, memlimit, background, rep[1], ctl[0]);
   }
   if (!jobcontrol) {
     pid_ = child;
@@ -212,7 +214,8 @@ bool PtyJob::waitstopped(int seconds) {
     pollfd p{report_, POLLIN, 0};
     if (poll(&p, 1, 10) > 0) {
       char c = 0;
-      return readall(report_, &c, 1) && c == 'S';
+      return readall(report_, &c, 1) && c == 'S' &&
+             readall(report_, &stopsignal_, sizeof stopsignal_);
     }
   }
   return false;
@@ -288,6 +291,9 @@ ModeState modesafter(const std::string& s) {
   m.cursor = mode(25, true);
   m.autowrap = mode(7, true);
   for (int n : {9, 1000, 1001, 1002, 1003, 1005, 1006, 1015}) m.mouse = m.mouse || mode(n, false);
+  // The keypad: the last of ESC = and ESC > sent.
+  size_t on = s.rfind("\x1b="), off = s.rfind("\x1b>");
+  m.keypad = on != std::string::npos && (off == std::string::npos || off < on);
   return m;
 }
 

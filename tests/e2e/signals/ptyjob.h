@@ -28,6 +28,9 @@ class PtyJob {
   long long filelimit = -1;
   // Its address space limit in bytes (ulimit -v), set before start(); -1: unchanged.
   long long memlimit = -1;
+  // With job control: started in the background (as with "&"), the shell keeps the terminal
+  // until resume(). Set before start().
+  bool background = false;
 
   pid_t pid() const { return pid_; }
   std::string& output() { return output_; }
@@ -42,6 +45,8 @@ class PtyJob {
   // back; resume() hands the terminal to it again and continues it.
   bool waitstopped(int seconds = 15);
   void resume();
+  // The signal of the last stop.
+  int stopsignal() const { return stopsignal_; }
 
   // Waits for the end (reading the rest of the output); the wait status, -1 on a timeout.
   int finish(int ms = 15000);
@@ -59,6 +64,7 @@ class PtyJob {
   int report_ = -1;   // shell -> test: the program's pid, "S" when stopped, "E" and status
   int control_ = -1;  // test -> shell: "f" for fg
   termios initial_{};
+  int stopsignal_ = 0;
   std::string output_;
 };
 
@@ -68,7 +74,8 @@ struct ModeState {
   bool altscreen = false;
   bool cursor = true;
   bool autowrap = true;
-  bool mouse = false;  // any of 9, 1000, 1001, 1002, 1003, 1005, 1006, 1015
+  bool keypad = false;  // application mode (ESC =, off with ESC >)
+  bool mouse = false;   // any of 9, 1000, 1001, 1002, 1003, 1005, 1006, 1015
 };
 ModeState modesafter(const std::string& bytes);
 

@@ -94,6 +94,7 @@ void expectterminalback(e2e::PtyJob& job, const std::string& what) {
   EXPECT_FALSE(m.altscreen) << what << ": still on the alternate screen";
   EXPECT_TRUE(m.cursor) << what << ": cursor hidden";
   EXPECT_TRUE(m.autowrap) << what << ": autowrap off";
+  EXPECT_FALSE(m.keypad) << what << ": keypad still in application mode";
   EXPECT_FALSE(m.mouse) << what << ": mouse reporting on";
   EXPECT_TRUE(job.settingsback()) << what << ": terminal settings not restored";
 }
@@ -163,6 +164,63 @@ TEST(Signals, AfterCtrlZAndFgTheProgramWaitsWithoutUsingTheProcessor) {
     uint64_t used = cputime(job.pid()) - before;
     EXPECT_GE(asleep, 8) << what << ": found running " << 10 - asleep << " times in 10";
     EXPECT_LT(used, 100000000u) << what << ": " << used / 1000000 << " ms in 1 s of waiting";
+    kill(job.pid(), SIGTERM);
+    int status = job.finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << what << ": " << describe(status);
+    expectterminalback(job, what + " at the end");
+  }
+}
+
+// A job that touches its terminal from the background is stopped by SIGTTOU (output,
+// settings) or SIGTTIN (input); sent to the program in the foreground they stop it as Ctrl+Z
+// does: the terminal put back first, everything set up again after fg.
+TEST(Signals, TerminalStopsPutTheTerminalBackAndFgSetsItUpAgain) {
+  TempDir dir;
+  for (const Program& p : kPrograms) {
+    for (int sig : {SIGTTOU, SIGTTIN}) {
+      std::string what = std::string(p.name) + " " + signame(sig);
+      e2e::PtyJob job;
+      ASSERT_TRUE(job.start({*p.path}, dir.path().string(), environment(dir.path()), true));
+      ASSERT_TRUE(job.readuntil(p.ready)) << what << "\n" << job.output();
+      job.readquiet(50);
+      ASSERT_TRUE(e2e::modesafter(job.output()).keypad) << what;
+      kill(job.pid(), sig);
+      ASSERT_TRUE(job.waitstopped()) << what << ": not stopped";
+      EXPECT_EQ(job.stopsignal(), sig) << what;
+      job.readquiet(20, 2);
+      expectterminalback(job, what + " stopped");
+      job.output().clear();
+      job.resume();
+      ASSERT_TRUE(job.readuntil(p.ready)) << what << ": not redrawn after fg";
+      job.readquiet(100);
+      e2e::ModeState m = e2e::modesafter(job.output());
+      EXPECT_TRUE(m.altscreen && !m.autowrap && m.keypad) << what << ": after fg";
+      EXPECT_EQ(m.mouse, p.mouse) << what << ": mouse reporting after fg";
+      kill(job.pid(), SIGTERM);
+      int status = job.finish();
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+          << what << ": " << describe(status);
+      expectterminalback(job, what + " at the end");
+    }
+  }
+}
+
+// Started in the background, the program stops when it first sets up the terminal (it
+// does not spin), and comes up as usual after fg.
+TEST(Signals, StartedInTheBackgroundTheProgramStopsUntilFg) {
+  TempDir dir;
+  for (const Program& p : kPrograms) {
+    std::string what = p.name;
+    e2e::PtyJob job;
+    job.background = true;
+    ASSERT_TRUE(job.start({*p.path}, dir.path().string(), environment(dir.path()), true));
+    ASSERT_TRUE(job.waitstopped()) << what << ": not stopped";
+    EXPECT_EQ(job.stopsignal(), SIGTTOU) << what;
+    EXPECT_EQ(job.output().find(p.ready), std::string::npos) << what;
+    job.resume();
+    ASSERT_TRUE(job.readuntil(p.ready)) << what << ": not up after fg\n" << job.output();
+    job.readquiet(100);
     kill(job.pid(), SIGTERM);
     int status = job.finish();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
