@@ -100,6 +100,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
     e.preventDefault();
     mouse(5, e);
   });
+  canvas.addEventListener('pointerleave', function () { push({ t: 7 }); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   // One event a notch (100 pixels or 3 lines of the page's scrolling), up or down.
   canvas.addEventListener('wheel', function (e) {

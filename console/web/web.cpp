@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -34,7 +34,7 @@ constexpr double kBlinkMs = window::kBlinkMicros / 1000.0;
 constexpr double kCharBlinkMs = window::kCharBlinkMicros / 1000.0;
 
 // The events of the page, as kvNext hands them over.
-enum Kind { KeyDown = 1, KeyUp = 2, Move = 3, Press = 4, Release = 5, Wheel = 6 };
+enum Kind { KeyDown = 1, KeyUp = 2, Move = 3, Press = 4, Release = 5, Wheel = 6, Leave = 7 };
 
 // A pixel of the window's pictures (0xFFRRGGBB) as the canvas takes it (R, G, B, A in memory).
 uint32_t rgba(uint32_t p) {
@@ -86,7 +86,8 @@ void Web::draw() {
   dirty_ = false;
   if (!haveframe_) return;
   auto inside = [](int r, int c) { return r >= 1 && r <= kRows && c >= 1 && c <= kCols; };
-  const bool mouse = frame_.mousevisible && inside(frame_.mouserow, frame_.mousecol);
+  const bool mouse =
+      pointerover_ && frame_.mousevisible && inside(frame_.mouserow, frame_.mousecol);
   const bool cursor =
       frame_.cursorvisible && cursoron_ && inside(frame_.cursorrow, frame_.cursorcol);
   int top = kRows + 1, bottom = 0, left = kCols + 1, right = 0;
@@ -181,6 +182,16 @@ void Web::take(std::vector<Event>& out) {
         break;
       case KeyUp:
         keys_.keyup({code, key, mods, false}, out);
+        // Alt let go ends a wait without an event: the key loops wait for it before they
+        // test the mouse.
+        if (std::string_view(code) == "AltLeft" || std::string_view(code) == "AltRight") {
+          altchanged_ = true;
+        }
+        break;
+      case Leave:
+        // The pointer has left the canvas: its inverted cell goes away.
+        if (pointerover_) dirty_ = true;
+        pointerover_ = false;
         break;
       case Move:
       case Press:
@@ -188,6 +199,8 @@ void Web::take(std::vector<Event>& out) {
       case Wheel: {
         mouserow_ = ev[4];
         mousecol_ = ev[5];
+        if (!pointerover_) dirty_ = true;
+        pointerover_ = true;
         if (!mouseon_) break;
         Event e;
         e.kind = ev[0] == Move      ? Event::MouseMove
@@ -238,6 +251,10 @@ void Web::wait(uint32_t deadline, std::vector<Event>& out) {
   for (;;) {
     pump();
     if (pending_.deliver(out)) return;
+    if (altchanged_) {
+      altchanged_ = false;
+      return;
+    }
     if (deadline != kNoDeadline && msuntil(deadline, -1) == 0) return;
     sleep(deadline);
   }

@@ -66,6 +66,8 @@ class Web : public Platform {
   KeyTranslator keys_;
   EventQueue pending_;
   bool mouseon_ = false;
+  bool pointerover_ = true;  // the pointer is over the canvas: its cell shows the mouse cursor
+  bool altchanged_ = false;  // Alt went up: a wait ends without an event
   int mouserow_ = 1;
   int mousecol_ = 1;
 

@@ -173,6 +173,16 @@ test('the start screen is the virtual console\'s, pixel for pixel, at a whole fa
     }
   }
   assert.strictEqual(wrong, 0, `${wrong} pixels differ, the first at ${first}`);
+  // The mouse cursor, the inverted cell under the pointer, goes away when the pointer leaves.
+  const picture = async () => page.evaluate(() => Array.from(
+      document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data).join());
+  const still = await picture();
+  await page.mouse.move(box.x + 100 * k, box.y + 200 * k);
+  await page.waitForFunction((p) => Array.from(document.getElementById('screen').getContext('2d')
+      .getImageData(0, 0, 640, 400).data).join() !== p, still);
+  await page.mouse.move(box.x + 100 * k, box.y + box.height + 20);
+  await page.waitForFunction((p) => Array.from(document.getElementById('screen').getContext('2d')
+      .getImageData(0, 0, 640, 400).data).join() === p, still);
   await context.close();
 });
 
@@ -238,6 +248,34 @@ test('mouse: a click follows a link, the thumb and the wheel scroll', async () =
   await page.mouse.move(foot.x, foot.y, { steps: 6 });
   await page.mouse.up();
   await until(page, 'the text after dragging the thumb', (r) => r.slice(6, 20).join('\n') !== before);
+  await context.close();
+});
+
+// While Alt is held the mouse waits: a click made and let go meanwhile is gone; a button held
+// until Alt goes up counts then.
+test('a click while Alt is held counts only as the button is when Alt is let go', async () => {
+  const { context, page } = await open();
+  const box = await page.locator('#screen').boundingBox();
+  const k = box.width / 640;
+  const rows = await screen(page);
+  const cell = where(rows, 'FARBEN');
+  const x = box.x + (cell.col + 1.5) * 8 * k, y = box.y + (cell.row - 0.5) * 16 * k;
+  const menus = (r) => r.slice(2, 12).join();
+  await page.mouse.move(x, y);
+  await page.keyboard.down('Alt');
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForTimeout(200);
+  await page.keyboard.up('Alt');
+  await page.waitForTimeout(300);
+  assert.strictEqual(menus(await screen(page)), menus(rows), 'the click let go under Alt is gone');
+  await page.keyboard.down('Alt');
+  await page.mouse.down();
+  await page.waitForTimeout(200);
+  assert.strictEqual(menus(await screen(page)), menus(rows), 'nothing while Alt is held');
+  await page.keyboard.up('Alt');
+  await until(page, 'the pull-down of FARBEN once Alt is let go', (r) => menus(r) !== menus(rows));
+  await page.mouse.up();
   await context.close();
 });
 
