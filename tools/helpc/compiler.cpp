@@ -305,7 +305,9 @@ std::vector<OutLine> Compiler::layout(const SourceTopic& t) {
     if (!para.empty()) paragraph(para, paraline, &out);
     para.clear();
   };
-  for (const BodyLine& b : t.body) {
+  std::vector<BodyLine> body;
+  readbody(t, &body, errors_);
+  for (const BodyLine& b : body) {
     if (b.kind == BodyLine::Empty) {
       flush();
       OutLine empty;
@@ -491,13 +493,18 @@ std::string Compiler::run(const Source& src) {
     error(1, 1, "Hilfedatei w\u00FCrde gr\u00F6\u00DFer als 4 GiB");
     return {};
   }
+  out.reserve(size_t(at));
   for (const Ref& r : order) {
     out += char(r.name->bytes.size());
     out += r.name->bytes;
     put32(out, uint32_t(where[r.topic]));
     out += char(counts[r.topic]);
   }
-  for (const std::string& b : blocks) out += b;
+  // Each topic's bytes go as they are copied: the file is held once, not twice.
+  for (std::string& b : blocks) {
+    out += b;
+    std::string().swap(b);
+  }
   return out;
 }
 
@@ -530,7 +537,11 @@ int layoutlines(std::string_view source, std::vector<Diagnostic>* errors) {
   parsesource(source, &src, errors);
   if (src.topics.empty()) return 0;
   Compiler c(errors);
-  return static_cast<int>(c.rows(src.topics[0], src.width));
+  const auto rows = static_cast<int>(c.rows(src.topics[0], src.width));
+  // The problems of the other topics' lines too, as a reading of the whole source finds them.
+  std::vector<BodyLine> body;
+  for (size_t t = 1; t < src.topics.size(); ++t) readbody(src.topics[t], &body, errors);
+  return rows;
 }
 
 std::string formatdiagnostic(std::string_view file, const Diagnostic& d) {

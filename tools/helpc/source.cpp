@@ -12,7 +12,8 @@ namespace {
 class Reader {
  public:
   Reader(Source* out, std::vector<Diagnostic>* errors) : out_(out), errors_(errors) {}
-  void line(const std::u32string& s, int number);
+  void line(const std::u32string& s, std::string_view raw, int number);
+  void bodyline(const std::u32string& s, int number, BodyLine* body);
 
  private:
   void error(int col, std::string message) {
@@ -280,29 +281,34 @@ void Reader::tokenize(const std::u32string& s, size_t from, bool fixed, std::vec
   }
 }
 
-void Reader::line(const std::u32string& s, int number) {
+void Reader::bodyline(const std::u32string& s, int number, BodyLine* body) {
+  number_ = number;
+  body->line = number;
+  if (s.find_first_not_of(U' ') == std::u32string::npos) {
+    body->kind = BodyLine::Empty;
+  } else if (s[0] == '|') {
+    body->kind = BodyLine::Fixed;
+    tokenize(s, 1, true, &body->items);
+  } else {
+    body->kind = BodyLine::Text;
+    tokenize(s, 0, false, &body->items);
+  }
+}
+
+void Reader::line(const std::u32string& s, std::string_view raw, int number) {
   number_ = number;
   if (!s.empty() && s[0] == '#') return;
   if (!s.empty() && s[0] == '@') {
     directive(s);
     return;
   }
-  BodyLine body;
-  body.line = number;
-  if (s.find_first_not_of(U' ') == std::u32string::npos) {
-    body.kind = BodyLine::Empty;
-  } else if (s[0] == '|') {
-    body.kind = BodyLine::Fixed;
-    tokenize(s, 1, true, &body.items);
-  } else {
-    body.kind = BodyLine::Text;
-    tokenize(s, 0, false, &body.items);
-  }
   if (out_->topics.empty()) {
+    BodyLine body;
+    bodyline(s, number, &body);
     if (body.kind != BodyLine::Empty) error(1, "Text vor dem ersten @topic");
     return;
   }
-  out_->topics.back().body.push_back(std::move(body));
+  out_->topics.back().body.push_back({raw, number});
 }
 
 void parsesource(std::string_view text, Source* out, std::vector<Diagnostic>* errors) {
@@ -322,9 +328,23 @@ void parsesource(std::string_view text, Source* out, std::vector<Diagnostic>* er
       decodeutf8(raw.substr(0, bad), &head, &bad);
       errors->push_back({number, int(head.size()) + 1, "kein g\u00FCltiges UTF-8"});
     } else {
-      reader.line(cps, number);
+      reader.line(cps, raw, number);
     }
     pos = end + 1;
+  }
+}
+
+void readbody(const SourceTopic& topic, std::vector<BodyLine>* out,
+              std::vector<Diagnostic>* errors) {
+  Reader reader(nullptr, errors);
+  std::u32string cps;
+  out->clear();
+  out->reserve(topic.body.size());
+  for (const SourceLine& l : topic.body) {
+    size_t bad = 0;
+    decodeutf8(l.text, &cps, &bad);  // valid: parsesource kept only such lines
+    out->emplace_back();
+    reader.bodyline(cps, l.line, &out->back());
   }
 }
 

@@ -1,4 +1,5 @@
-// The help source text, read into topics: names, title and body lines made of items.
+// The help source text, read into topics: names, title and body lines made of items (read
+// one topic at a time, see readbody).
 //
 //   # comment            a line whose first character is '#'
 //   @width 70            text width W (37..75), once, before the first topic; default 70
@@ -53,13 +54,20 @@ struct Name {
   int col = 0;
 };
 
+// A body line as it stands in the source: a view of the text given to parsesource (which
+// must outlive the Source), valid UTF-8, without its line end.
+struct SourceLine {
+  std::string_view text;
+  int line = 0;
+};
+
 struct SourceTopic {
   std::vector<Name> names;
   std::string title;
   int line = 0;       // of its @topic
   int titleline = 0;  // of its @title, or of the @topic
   bool hastitle = false;
-  std::vector<BodyLine> body;
+  std::vector<SourceLine> body;  // read into items by readbody
 };
 
 struct Source {
@@ -68,7 +76,14 @@ struct Source {
   std::vector<SourceTopic> topics;
 };
 
-// Reads the source; problems go to `errors` (reading goes on after them).
+// Reads the source's directives into topics, whose body lines stay views of `text`; problems
+// go to `errors` (reading goes on after them). The body lines' own problems are found by
+// readbody.
 void parsesource(std::string_view text, Source* out, std::vector<Diagnostic>* errors);
+
+// Reads the body lines of one topic into items; their problems go to `errors`. A topic at a
+// time: the items of a whole source would take many times the source's size.
+void readbody(const SourceTopic& topic, std::vector<BodyLine>* out,
+              std::vector<Diagnostic>* errors);
 
 }  // namespace helpc
