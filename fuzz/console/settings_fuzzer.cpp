@@ -2,7 +2,9 @@
 // are fields parted by zero bytes: the first field's first byte says which of kNames are
 // set (bit k for kNames[k]); the next fields are their values, in that order; the fields
 // after them are the arguments of the command line (a field of the one byte 0x01 stands for
-// a missing argument); the first field's second byte picks the command line (kLines).
+// a missing argument); the first field's second byte picks the command line (kLines, bits
+// 0-1) and whether an answer is also written where it cannot be (bits 2-3); its later bytes
+// are pairs of attributes for the colour mode's SGR sequences.
 //
 // Whatever they say: the colour mode is one of three and the display class 0-4, as a
 // setting that names them exactly asks; the Esc delay lies within 0-10000 ms, as written
@@ -124,6 +126,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (asked < -1 || asked > 4) fail("a display named " + std::to_string(asked));
   (void)console::fullscreenterminal(lookup);
 
+  // The colours of attributes in that mode: the first field's later bytes, in pairs.
+  for (size_t k = 2; k + 1 < fields[0].size(); k += 2) {
+    const auto to = static_cast<uint8_t>(fields[0][k]);
+    const auto from = static_cast<uint8_t>(fields[0][k + 1]);
+    const bool blink = (from & 1) != 0;
+    std::string sgr;
+    console::appendsgr(sgr, mode, to, from, true, blink);
+    if (!sgr.empty() && (sgr.rfind("\x1b[", 0) != 0 || sgr.back() != 'm')) fail("no SGR: " + sgr);
+    sgr.clear();
+    console::appendsgr(sgr, mode, to, to, true, blink);
+    if (!sgr.empty()) fail("an SGR where nothing changes");
+    console::appendsgr(sgr, mode, to, from, false, blink);
+    if (sgr.rfind("\x1b[", 0) != 0 || sgr.back() != 'm') fail("no SGR from the unknown: " + sgr);
+  }
+
   const std::string escdelay = value("KELVMARK_ESCDELAY");
   const long delay = console::escdelaysetting(lookup("KELVMARK_ESCDELAY")).count();
   if (delay < 0 || delay > 10000) fail("an Esc delay of " + std::to_string(delay));
@@ -182,6 +199,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     fail("the command line gave " + std::to_string(code));
   }
+  // An answer that cannot be written (a full disk, a stream not open for writing) is said
+  // and ends with 1.
+  const int how = fields[0].size() > 1 ? fields[0][1] : 0;
+  if (code == 0 && (how & 12) != 0) {
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): closed below
+    std::FILE* broken = how & 4 ? std::fopen("/dev/full", "w") : std::fopen("/dev/null", "r");
+    if (broken == nullptr) fail("no /dev/full or /dev/null");
+    Captured why;
+    console::Arguments unused;
+    const int lost = console::readcmdline(argc, argv.data(), line, &unused, broken, why.file);
+    std::fclose(broken);  // NOLINT(cppcoreguidelines-owning-memory)
+    if (lost != 1 || why.take().find("kann nicht geschrieben werden") == std::string::npos)
+      fail("an answer lost without a word");
+  }
+
   // A refusal of the program's own.
   Captured own;
   if (console::refusecmdline(line, fields.back(), own.file) != 2 ||

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -70,6 +71,8 @@ struct Fake {
   SDL_PixelFormat format{};
   SDL_Surface surface{};
   bool quitwhenempty = false;  // a wait with nothing to come gets SDL_QUIT
+  bool clock = false;          // the monotonic clock is this one
+  uint64_t now = 0;            // nanoseconds; a wait that times out moves it on
 };
 
 Fake& fake() {
@@ -107,6 +110,13 @@ int waitevent(SDL_Event* ev) {
   return pollevent(ev);
 }
 
+// A wait for an event that comes, or that times out after `ms` on the clock of the run.
+int waittimeout(SDL_Event* ev, int ms) {
+  if (waitevent(ev)) return 1;
+  if (ms > 0) fake().now += static_cast<uint64_t>(ms) * 1000000;
+  return 0;
+}
+
 void installfakes() {
   std::string error;
   // The real library first, so that the window's own load finds it done and keeps the
@@ -117,7 +127,7 @@ void installfakes() {
 #undef KV_FAKE
   sdl::PollEvent = pollevent;
   sdl::WaitEvent = waitevent;
-  sdl::WaitEventTimeout = [](SDL_Event* ev, int /*ms*/) { return waitevent(ev); };
+  sdl::WaitEventTimeout = waittimeout;
   sdl::PushEvent = [](SDL_Event* ev) {
     fake().events.push_back(*ev);
     return 1;
@@ -262,6 +272,19 @@ void checkevents(const std::vector<console::Event>& out, bool mouse) {
 
 }  // namespace
 
+// The window reads the monotonic clock (the linker's --wrap, fuzz/console/CMakeLists.txt):
+// in a run it reads the run's clock, which only a wait that times out moves on, so that
+// blinking, tick deadlines and timeouts happen at once and the same way every time.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" int __real_clock_gettime(clockid_t clock, timespec* t);
+extern "C" int __wrap_clock_gettime(clockid_t clock, timespec* t) {
+  if (!fake().clock || clock != CLOCK_MONOTONIC) return __real_clock_gettime(clock, t);
+  t->tv_sec = static_cast<time_t>(fake().now / 1000000000);
+  t->tv_nsec = static_cast<long>(fake().now % 1000000000);
+  return 0;
+}
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     installfakes();
@@ -277,6 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fake& f = fake();
   f = Fake{};
   f.failing = data[0];
+  f.clock = true;
+  f.now = 5000000000;
   if (data[0] & 0x80) {
     setenv("KELVMARK_MOUSE", "0", 1);
   } else {
@@ -343,6 +368,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           const uint8_t sym = operand();
           ev.key.keysym.sym = sym < 26 ? SDLK_a + sym : sym;
           ev.key.keysym.mod = modof(operand());
+          // The tables of the PC keyboard for that key and state.
+          if (console::window::pcscan(ev.key.keysym.scancode) > 0x58)
+            fail("a scan code beyond F12");
+          const uint8_t flags = console::window::pcshift(ev.key.keysym.mod, sym & 1);
+          if (((flags & 0x80) != 0) != ((sym & 1) != 0)) fail("the Insert flag lost");
           ev.key.repeat = step == 1 ? 1 : 0;
           push(ev);
           break;
@@ -414,12 +444,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 12:
           win.poll(out);
           break;
-        case 13:
-          win.wait(win.ticks(), out);
+        case 13:  // waits until a few ticks from now at most
+          win.wait(win.ticks() + operand() % 64, out);
           break;
         case 14:  // waits for what comes, or for the end of the program
           f.quitwhenempty = true;
           win.wait(console::kNoDeadline, out);
+          f.quitwhenempty = false;
           break;
         case 15:
           win.sleepuntil(win.ticks(), out);
@@ -481,6 +512,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
               },
               &code, &error);
+          f.quitwhenempty = false;
           if (ran && code != 0 && code != 128)
             fail("the program ended with " + std::to_string(code));
           break;
@@ -492,5 +524,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const console::ProgramEnd&) {
     // The window closed, or a signal's event came: the program ends here.
   }
+  f.clock = false;
   return 0;
 }

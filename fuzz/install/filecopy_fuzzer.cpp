@@ -2,7 +2,9 @@
 // failing where the input says (fuzz/faults.h). The bytes:
 //
 //   byte 0        the target: bits 0-2 how many entries follow (0-7); bit 3 the target
-//                 folder is missing; bit 4 the target is the source folder itself
+//                 folder is missing; bit 4 the target is the source folder itself; bit 5
+//                 an earlier copy left its temporary file there, bit 6 one that a copy
+//                 running now holds locked, bit 7 a file and a folder named almost so
 //   byte 1        which calls may fail (fuzzfaults::Calls, without unlink, so that a
 //                 partial file always goes)
 //   2 bytes each  an entry: name (byte % 6 of kNames) and what the source and the target
@@ -11,9 +13,11 @@
 //
 // After the copy: the source is unchanged; every file the copy took before it stopped is
 // either in the target whole with its permission bits (copied) or as it was (a failure);
-// the files after a stop are as they were; no temporary file is left. Without a fault, the
-// result says what the folders make it: files found, copied, and why each one failed.
+// the files after a stop are as they were; no temporary file is left but the one a copy
+// running now holds. Without a fault, the result says what the folders make it: files
+// found, copied, and why each one failed, and the temporary file left earlier is gone.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +185,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
+  // Temporary files of other copies.
+  const bool intarget = to != from && fs::is_directory(to, ec);
+  int locked = -1;
+  if (intarget && (data[0] & 0x20)) writefile(to / ".kvcopy.Ab12Cd", "halb", fs::perms(0600));
+  if (intarget && (data[0] & 0x40)) {
+    writefile(to / ".kvcopy.Ef34Gh", "laeuft", fs::perms(0600));
+    locked = ::open((to / ".kvcopy.Ef34Gh").c_str(), O_RDONLY | O_CLOEXEC);
+    if (locked < 0 || flock(locked, LOCK_EX) != 0) fail("cannot lock");
+  }
+  if (intarget && (data[0] & 0x80)) {
+    writefile(to / ".kvcopy.kurz", "anders", fs::perms(0600));
+    fs::create_directory(to / ".kvcopy.Ordner");
+  }
+
   const std::map<std::string, Found> before = lookall(from);
   const std::map<std::string, Found> targetbefore = lookall(to);
   const Found elsewherebefore = look(elsewhere);
@@ -205,8 +223,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<std::string, install::CopyProblem> failed;
   for (const install::CopyResult::Failure& f : result.failures) failed.emplace(f.name, f.problem);
   const std::map<std::string, Found> after = lookall(to);
-  for (const auto& [name, found] : after)
-    if (name.rfind(".kvcopy.", 0) == 0) fail("temporary file left: " + name);
+  if (locked >= 0) ::close(locked);
+  for (const auto& [name, found] : after) {
+    if (name.rfind(".kvcopy.", 0) != 0) continue;
+    const bool others = name == ".kvcopy.Ef34Gh" || name == ".kvcopy.kurz" ||
+                        name == ".kvcopy.Ordner" || (name == ".kvcopy.Ab12Cd" && faults);
+    if (!others) fail("temporary file left: " + name);
+    if (targetbefore.count(name) == 0) fail("a temporary file came: " + name);
+  }
   int copied = 0;
   int already = 0;  // targets that are a whole copy already (the source itself)
   bool stopped = false;

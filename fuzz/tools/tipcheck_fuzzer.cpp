@@ -3,10 +3,11 @@
 // the help file (bits 0-4: the letter group, 20 and above the file of all tips; bit 5: the
 // file is checked against the tips of its group alone, else against all tips); the rest are
 // changes to the compiled file, three bytes each (offset high, offset low, a byte to XOR
-// there). Whatever the tips and the file, the checks end and count what they saw: one file
-// in the figures for each file checked that opens, its entries, and the errors as text.
-// Every file (a group's too) holds every tip: unchanged, the file made from a collection
-// without errors passes the check against all its tips.
+// there), up to a second 0xFF, after which comes a list of words people search for ("word =
+// keyword" a line). Whatever the tips and the file, the checks end and count what they saw: one
+// file in the figures for each file checked that opens, its entries, and the errors as text. Every
+// file (a group's too) holds every tip: unchanged, the file made from a collection without errors
+// passes the check against all its tips.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(data), size);
   const size_t cut = all.find('\xFF');
   const std::string_view source = all.substr(0, cut);
-  const std::string_view edits = cut == all.npos ? std::string_view() : all.substr(cut + 1);
+  std::string_view edits = cut == all.npos ? std::string_view() : all.substr(cut + 1);
+  const size_t cut2 = edits.find('\xFF');
+  const std::string_view wordlist =
+      cut2 == edits.npos ? std::string_view() : edits.substr(cut2 + 1);
+  edits = edits.substr(0, cut2);
 
   std::vector<tipgroups::Tip> tips;
   std::vector<std::string> errors;
@@ -46,11 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tipgroups::sorttips(tips);
   std::vector<std::string> collisions;
   tipgroups::addspellings(tips, collisions);
+  std::vector<std::string> worderrors;
+  const std::vector<tipgroups::Word> words =
+      tipgroups::parsewords(wordlist, "worte.txt", worderrors);
+  for (const tipgroups::Word& w : words)
+    if (w.word.empty() || w.tip.empty() || w.where.rfind("worte.txt:", 0) != 0)
+      fail("a word of the list not whole");
   tipgroups::CheckReport report;
-  tipgroups::checkcollection(tips, report);
+  tipgroups::checkcollection(tips, report, words);
   if (report.names.size() != tips.size() || report.incoming.size() != tips.size())
     fail("figures not one a tip");
-  const bool clean = errors.empty() && report.errors.empty();
+  const bool clean = errors.empty() && report.errors.empty() && words.empty();
 
   const auto pick = static_cast<uint8_t>(edits.empty() ? 0xFF : edits[0]);
   const int group = (pick & 31) < tipgroups::groupcount ? pick & 31 : -1;
@@ -75,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const tipgroups::Tip& t : tips)
     if (!(pick & 32) || group < 0 || t.group == group) against.push_back(t);
   const size_t before = report.errors.size();
-  tipgroups::checkfile(against, "fuzz.hlp", bytes, report);
+  tipgroups::checkfile(against, "fuzz.hlp", bytes, report, words);
   if (report.files.size() > 1) fail("more files counted than checked");
   if (!report.files.empty() && report.files.back().bytes != bytes.size())
     fail("the file's size miscounted");

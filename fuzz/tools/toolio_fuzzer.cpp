@@ -6,7 +6,8 @@
 //   byte 2      what is written: bits 0-1 how many files (0-3), then 2 bits each the name
 //               of each (kWrites); one file is written alone (writewhole) when bit 7 is set
 //   byte 3      bits 0-6 the calls that may fail (fuzzfaults::Calls, without unlink);
-//               bit 7: what the tools say of the file read as a help file is tried too
+//               bit 7: what the tools say of the file read as a help file is tried too,
+//               and their guarded main, ending as byte 4 says (see checkguarded)
 //   byte 4      n: the length of the file that is read and written; then n bytes of it
 //   the rest    the plan of faults
 //
@@ -108,6 +109,52 @@ auto quietly(Body body) {
   return result;
 }
 
+// A tool's guarded main whose body ends as `how` says (bits 0-1: returns, runs out of
+// memory, fails, throws something else), writing to a standard output that takes what is
+// written (bits 2-3 zero), is full (1), is not open for writing (2), or is full but gets
+// nothing (3).
+void checkguarded(uint8_t how) {
+  std::FILE* const saved = stdout;
+  // NOLINTBEGIN(cppcoreguidelines-owning-memory): the guarded main closes it
+  std::FILE* out = nullptr;
+  switch ((how >> 2) & 3) {
+    case 0:
+      out = std::fopen("/dev/null", "w");
+      break;
+    case 1:
+      out = std::fopen("/dev/full", "w");
+      break;
+    case 2:
+      out = std::fopen("/dev/null", "r");
+      break;
+    default:
+      out = std::fopen("/dev/full", "w");
+      break;
+  }
+  // NOLINTEND(cppcoreguidelines-owning-memory)
+  if (out == nullptr) fail("no /dev/null or /dev/full");
+  stdout = out;
+  const int ended = quietly([&] {
+    return helpc::guardedmain("helptool", [&]() -> int {
+      if (((how >> 2) & 3) != 3) std::fputs("Ausgabe\n", stdout);
+      switch (how & 3) {
+        case 0:
+          return 3;
+        case 1:
+          throw std::bad_alloc();
+        case 2:
+          throw std::runtime_error("kaputt");
+        default:
+          throw how;
+      }
+    });
+  });
+  stdout = saved;
+  const bool written = ((how >> 2) & 3) == 0 || ((how >> 2) & 3) == 3;
+  const int want = (how & 3) == 0 && written ? 3 : 1;
+  if (ended != want) fail("guardedmain gave " + std::to_string(ended));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -204,6 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       });
       if (refused != same) fail("refused, or not, against the same file");
     }
+    checkguarded(data[4]);
   }
   return 0;
 }
