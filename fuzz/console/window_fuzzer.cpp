@@ -3,22 +3,24 @@
 // that hand the window the events of the script, so the window is opened, fed, drawn and
 // closed as on a desktop. The bytes:
 //
-//   byte 0    the window: bit 0 it is opened; the stand-ins fail where bits 1-3 say (the
-//             video, a display that nobody sees, the window); bit 4 the window has no
-//             surface yet, bit 5 its surface is of a format other than the picture's;
-//             bit 6 the right Alt key is AltGr; bit 7 no mouse (KELVMARK_MOUSE=0)
+//   byte 0    the window: bit 0 it is opened (SDL's events come only then); the stand-ins fail
+//   where bits 1-3 and 5 say
+//             (the video, a display that nobody sees, the window, its surface); bit 4 the
+//             screen's size is not known; bit 6 the right Alt key is AltGr; bit 7 no mouse
+//             (KELVMARK_MOUSE=0)
 //   byte 1    the settings: bits 0-3 KELVMARK_WINDOW_SCALE (kScales), bits 4-6
 //             KELVMARK_DISPLAY (kDisplays), bit 7 a picture of every frame is written
+//   byte 2    bit 0: the window waits on its X connection (a pipe here), not in SDL
 //   the rest  the steps, each a byte (% 24) and its operands: events queued for the window
 //             (keys down and up, text, mouse motion, buttons and wheel, the window's
 //             events, the end of the program and its signals) and the window's calls that
 //             take them in (poll, wait, sleepuntil), draw (present), and more (see below)
 //
 // Every event handed on is whole: a key with a code, a button 0-2 and a wheel notch 0-1, and
-// mouse events only while the mouse reports. A window opened has the size its scale asks for,
-// as far as the screen has room, 16:10 and never below 640 x 400.
+// mouse events only while the mouse reports. A window opened has the size its scale asks for.
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -67,11 +70,9 @@ struct Fake {
   uint16_t mod = 0;
   int width = 0;  // of the window last made
   int height = 0;
-  std::vector<uint32_t> pixels;  // its surface
-  SDL_PixelFormat format{};
-  SDL_Surface surface{};
   bool quitwhenempty = false;  // a wait with nothing to come gets SDL_QUIT
   bool clock = false;          // the monotonic clock is this one
+  bool xconnection = false;    // the window has an X connection to wait on
   uint64_t now = 0;            // nanoseconds; a wait that times out moves it on
 };
 
@@ -80,8 +81,8 @@ Fake& fake() {
   return f;
 }
 
-// A thing for the pointers SDL hands out.
-uint8_t gThing[3];
+// A thing for the pointers SDL hands out (never read: SDL's video is not started).
+uint8_t gThing[64];
 
 template <typename F>
 struct Stub;
@@ -142,8 +143,8 @@ void installfakes() {
   };
   sdl::RegisterEvents = [](int /*n*/) { return kSignalEvent; };
   sdl::GetDisplayUsableBounds = [](int /*display*/, SDL_Rect* r) {
-    *r = SDL_Rect{0, 0, 960, 640};  // small: every frame is scaled to the window's size
-    return 0;
+    *r = SDL_Rect{0, 0, 800, 540};  // a small screen: a small surface to draw into
+    return fake().failing & 0x10 ? -1 : 0;
   };
   sdl::CreateWindow = [](const char* /*title*/, int /*x*/, int /*y*/, int w, int h,
                          Uint32 /*flags*/) -> SDL_Window* {
@@ -159,44 +160,51 @@ void installfakes() {
     fake().width = w;
     fake().height = h;
   };
-  // The window's surface, of the window's size: in the picture's own layout, or (bit 5) in
-  // another that the window converts to.
+  // The window's surface, in the layout of X11's usual visual or in one to convert to.
   sdl::GetWindowSurface = [](SDL_Window* /*w*/) -> SDL_Surface* {
     Fake& f = fake();
-    if (f.failing & 0x10) return nullptr;
-    const bool other = (f.failing & 0x20) != 0;
-    f.pixels.assign(static_cast<size_t>(f.width) * f.height, 0);
-    f.format = SDL_PixelFormat{};
-    f.format.format = other ? SDL_PIXELFORMAT_BGR888 : SDL_PIXELFORMAT_RGB888;
-    f.format.BitsPerPixel = 32;
-    f.format.BytesPerPixel = 4;
-    f.format.Rmask = other ? 0xFFu : 0xFF0000u;
-    f.format.Gmask = 0xFF00u;
-    f.format.Bmask = other ? 0xFF0000u : 0xFFu;
-    f.surface = SDL_Surface{};
-    f.surface.format = &f.format;
-    f.surface.w = f.width;
-    f.surface.h = f.height;
-    f.surface.pitch = f.width * 4;
-    f.surface.pixels = f.pixels.data();
-    return &f.surface;
+    if (f.failing & 0x20) return nullptr;
+    static SDL_PixelFormat argb{};
+    static SDL_PixelFormat rgb565{};
+    argb.format = SDL_PIXELFORMAT_ARGB8888;
+    argb.BytesPerPixel = 4;
+    argb.Rmask = 0xFF0000u;
+    argb.Gmask = 0xFF00u;
+    argb.Bmask = 0xFFu;
+    rgb565.format = SDL_PIXELFORMAT_RGB565;
+    rgb565.BytesPerPixel = 2;
+    rgb565.Rmask = 0xF800u;
+    rgb565.Gmask = 0x7E0u;
+    rgb565.Bmask = 0x1Fu;
+    static SDL_Surface surface{};
+    static std::vector<uint8_t> pixels;
+    SDL_PixelFormat* format = f.mod & KMOD_SCROLL ? &rgb565 : &argb;
+    surface.w = std::max(f.width, 1);
+    surface.h = std::max(f.height, 1);
+    surface.pitch = surface.w * format->BytesPerPixel;
+    pixels.assign(static_cast<size_t>(surface.pitch) * surface.h, 0);
+    surface.pixels = pixels.data();
+    surface.format = format;
+    return &surface;
   };
   sdl::UpdateWindowSurfaceRects = [](SDL_Window* /*w*/, const SDL_Rect* rects, int n) {
-    const Fake& f = fake();
+    const int w = std::max(fake().width, 1), h = std::max(fake().height, 1);
     for (int k = 0; k < n; ++k) {
       const SDL_Rect& r = rects[k];
-      if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > f.surface.w ||
-          r.y + r.h > f.surface.h)
+      if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > w || r.y + r.h > h)
         fail("a part shown outside the window");
     }
     return 0;
   };
+  // The X connection is the fuzzer's (xconnectionfd below), not found through SDL.
+  sdl::GetWindowWMInfo = nullptr;
+  sdl::ConvertPixels = [](int /*w*/, int /*h*/, Uint32 /*from*/, const void* /*src*/, int /*sp*/,
+                          Uint32 /*to*/, void* /*dst*/,
+                          int /*dp*/) { return fake().mod & KMOD_CAPS ? -1 : 0; };
   sdl::GetWindowPosition = [](SDL_Window* /*w*/, int* x, int* y) {
     *x = 10;
     *y = 20;
   };
-  // No X connection of its own to wait on: the window waits in SDL's wait.
-  sdl::GetWindowWMInfo = nullptr;
 }
 
 fs::path& sandbox() {
@@ -285,6 +293,30 @@ extern "C" int __wrap_clock_gettime(clockid_t clock, timespec* t) {
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
+// The window's X connection: a pipe that never has anything to read, for the window's wait
+// on the connection and its own pipe (whose waits the run's clock passes at once).
+// (console::window::xconnectionfd by its linker's name).
+extern "C" int __wrap__ZN7console6window13xconnectionfdEP10SDL_Window(  // NOLINT
+    SDL_Window* /*win*/) {
+  static int never[2] = {-1, -1};
+  if (never[0] < 0 && pipe2(never, O_CLOEXEC | O_NONBLOCK) != 0) fail("no pipe");
+  return fake().xconnection ? never[0] : -1;
+}
+extern "C" int __real_poll(pollfd* fds, nfds_t n, int timeout);   // NOLINT
+extern "C" int __wrap_poll(pollfd* fds, nfds_t n, int timeout) {  // NOLINT
+  Fake& f = fake();
+  if (!f.clock) return __real_poll(fds, n, timeout);
+  // Nothing more to come: the window is closed (the connection brings SDL_QUIT).
+  if (f.quitwhenempty && f.events.empty()) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    f.events.push_back(quit);
+  }
+  if (timeout > 0) f.now += static_cast<uint64_t>(timeout) * 1000000;
+  for (nfds_t k = 0; k < n; ++k) fds[k].revents = 0;
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
     installfakes();
@@ -296,7 +328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  if (size < 2) return 0;
+  if (size < 3) return 0;
   Fake& f = fake();
   f = Fake{};
   f.failing = data[0];
@@ -329,22 +361,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool mouse = !(data[0] & 0x80);
   bool reporting = false;  // the mouse reports, or did since the run began (events wait)
   unsetenv("KELVMARK_CONSOLE");
-  console::window::Window win;
+  f.xconnection = (data[2] & 1) != 0;
+  std::optional<console::window::Window> made;
+  quietly([&] { made.emplace(); });  // a bad KELVMARK_WINDOW_SCALE is said on stderr
+  console::window::Window& win = *made;
+  bool opened = false;  // events come only to an open window, as SDL sends none before
   if (data[0] & 1) {
     std::string error;
-    bool opened = false;
-    quietly([&] { opened = win.open(&error); });  // a bad scale is said on standard error
+    quietly([&] { opened = win.open(&error); });
     if (opened == ((data[0] & 0x0E) != 0))
       fail("opened where it should not, or not where it should");
     if (!opened && error.empty()) fail("not opened, and no reason");
+    const int w = f.width, h = f.height;
     if (opened) {
-      // The screen's usable 960 x 640 leave room for 960 x 600 with a title bar.
-      if (f.width < console::window::kWidth || f.width > 960 || f.width % 16 != 0 ||
-          f.height != f.width / 16 * 10)
-        fail("a window of " + std::to_string(f.width) + " x " + std::to_string(f.height));
-      if (scale != nullptr && std::strlen(scale) == 1 && scale[0] >= '1' && scale[0] <= '8' &&
-          f.width != std::min(960, (scale[0] - '0') * console::window::kWidth))
-        fail("the scale " + std::string(scale) + " gave " + std::to_string(f.width));
+      // 16:10, never below the picture, within the screen where its size is known.
+      if (w < console::window::kWidth || w % 16 != 0 || h != w / 16 * 10 ||
+          (!(data[0] & 0x10) && w > 800))
+        fail("a window of " + std::to_string(w) + " x " + std::to_string(h));
+      if (scale != nullptr && std::string(scale) == "1" && w != console::window::kWidth)
+        fail("the scale 1 gave a width of " + std::to_string(w));
+      if (scale != nullptr && std::string(scale) == "2" && w != ((data[0] & 0x10) ? 1280 : 800))
+        fail("the scale 2 gave a width of " + std::to_string(w));
     }
   }
 
@@ -353,9 +390,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   console::Frame frame{};
   frame.cells = &page;
   std::vector<console::Event> out;
-  size_t i = 2;
+  size_t i = 3;
   auto operand = [&]() -> uint8_t { return i < size ? data[i++] : 0; };
-  auto push = [&](const SDL_Event& ev) { f.events.push_back(ev); };
+  auto push = [&](const SDL_Event& ev) {
+    if (opened) f.events.push_back(ev);
+  };
   try {
     while (i < size) {
       const uint8_t step = data[i++] % 24;
@@ -416,19 +455,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           push(ev);
           break;
         }
-        case 8: {  // the window is shown, exposed, resized (to a size the byte gives) ...
+        case 8:  // the window is shown, exposed, resized ...
           ev.type = SDL_WINDOWEVENT;
-          const uint8_t what = operand();
-          ev.window.event = static_cast<uint8_t>(what % 17);
-          ev.window.data1 = 100 + (what >> 4) * 50;
-          ev.window.data2 = 60 + (what & 15) * 30;
+          ev.window.event = static_cast<uint8_t>(operand() % 17);
+          ev.window.data1 = operand() * 4;
+          ev.window.data2 = operand() * 3;
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             f.width = ev.window.data1;  // as SDL has it when it reports the change
             f.height = ev.window.data2;
           }
           push(ev);
           break;
-        }
         case 9:
           ev.type = operand() & 1 ? SDL_RENDER_TARGETS_RESET : SDL_RENDER_DEVICE_RESET;
           push(ev);
@@ -483,9 +520,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 19:  // a program that cannot be started: the window comes back
           if (win.exec((sandbox() / "fehlt").string(), {"fehlt"}) != -1) fail("exec came back");
+          opened = (data[0] & 0x0E) == 0;
           break;
         case 20:
           quietly([&] { win.shutdown(operand() & 1 ? "Auf Wiedersehen" : ""); });
+          opened = false;
           break;
         case 21: {
           const std::tm t = win.today();
@@ -496,11 +535,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 22:
           win.close();
+          opened = false;
           break;
         default: {  // a whole program in a window of its own, until its events are used up
           int code = -1;
           std::string error;
           f.quitwhenempty = true;
+          unsetenv("KELVMARK_WINDOW_SCALE");  // said once already, by the window above
           const bool ran = console::window::runonwindow(
               [] {
                 console::mousereset();
@@ -513,6 +554,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               },
               &code, &error);
           f.quitwhenempty = false;
+          if (scale != nullptr) setenv("KELVMARK_WINDOW_SCALE", scale, 1);
           if (ran && code != 0 && code != 128)
             fail("the program ended with " + std::to_string(code));
           break;
