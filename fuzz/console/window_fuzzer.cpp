@@ -33,6 +33,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -63,6 +64,11 @@ constexpr uint32_t kSignalEvent = SDL_USEREVENT + 7;
   std::abort();
 }
 
+struct Surface {
+  SDL_Surface surface{};
+  std::vector<uint8_t> pixels;
+};
+
 // What the stand-ins answer, set from the input.
 struct Fake {
   std::deque<SDL_Event> events;
@@ -70,10 +76,11 @@ struct Fake {
   uint16_t mod = 0;
   int width = 0;  // of the window last made
   int height = 0;
-  bool quitwhenempty = false;  // a wait with nothing to come gets SDL_QUIT
-  bool clock = false;          // the monotonic clock is this one
-  bool xconnection = false;    // the window has an X connection to wait on
-  uint64_t now = 0;            // nanoseconds; a wait that times out moves it on
+  bool quitwhenempty = false;               // a wait with nothing to come gets SDL_QUIT
+  bool clock = false;                       // the monotonic clock is this one
+  bool xconnection = false;                 // the window has an X connection to wait on
+  std::map<SDL_Window*, Surface> surfaces;  // of each window
+  uint64_t now = 0;                         // nanoseconds; a wait that times out moves it on
 };
 
 Fake& fake() {
@@ -150,7 +157,10 @@ void installfakes() {
                          Uint32 /*flags*/) -> SDL_Window* {
     fake().width = w;
     fake().height = h;
-    return fake().failing & 0x08 ? nullptr : reinterpret_cast<SDL_Window*>(&gThing[0]);
+    // Each window its own (the program's opens beside the first).
+    static size_t next = 0;
+    next = (next + 1) % sizeof gThing;
+    return fake().failing & 0x08 ? nullptr : reinterpret_cast<SDL_Window*>(&gThing[next]);
   };
   sdl::GetWindowSize = [](SDL_Window* /*w*/, int* w, int* h) {
     *w = fake().width;
@@ -160,8 +170,9 @@ void installfakes() {
     fake().width = w;
     fake().height = h;
   };
-  // The window's surface, in the layout of X11's usual visual or in one to convert to.
-  sdl::GetWindowSurface = [](SDL_Window* /*w*/) -> SDL_Surface* {
+  // The window's surface, in the layout of X11's usual visual or in one to convert to: one
+  // for each window (the program's own may be open beside the first), of its size then.
+  sdl::GetWindowSurface = [](SDL_Window* win) -> SDL_Surface* {
     Fake& f = fake();
     if (f.failing & 0x20) return nullptr;
     static SDL_PixelFormat argb{};
@@ -176,22 +187,21 @@ void installfakes() {
     rgb565.Rmask = 0xF800u;
     rgb565.Gmask = 0x7E0u;
     rgb565.Bmask = 0x1Fu;
-    static SDL_Surface surface{};
-    static std::vector<uint8_t> pixels;
+    Surface& s = f.surfaces[win];
     SDL_PixelFormat* format = f.mod & KMOD_SCROLL ? &rgb565 : &argb;
-    surface.w = std::max(f.width, 1);
-    surface.h = std::max(f.height, 1);
-    surface.pitch = surface.w * format->BytesPerPixel;
-    pixels.assign(static_cast<size_t>(surface.pitch) * surface.h, 0);
-    surface.pixels = pixels.data();
-    surface.format = format;
-    return &surface;
+    s.surface.w = std::max(f.width, 1);
+    s.surface.h = std::max(f.height, 1);
+    s.surface.pitch = s.surface.w * format->BytesPerPixel;
+    s.pixels.assign(static_cast<size_t>(s.surface.pitch) * s.surface.h, 0);
+    s.surface.pixels = s.pixels.data();
+    s.surface.format = format;
+    return &s.surface;
   };
-  sdl::UpdateWindowSurfaceRects = [](SDL_Window* /*w*/, const SDL_Rect* rects, int n) {
-    const int w = std::max(fake().width, 1), h = std::max(fake().height, 1);
+  sdl::UpdateWindowSurfaceRects = [](SDL_Window* win, const SDL_Rect* rects, int n) {
+    const SDL_Surface& s = fake().surfaces[win].surface;
     for (int k = 0; k < n; ++k) {
       const SDL_Rect& r = rects[k];
-      if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > w || r.y + r.h > h)
+      if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > s.w || r.y + r.h > s.h)
         fail("a part shown outside the window");
     }
     return 0;
