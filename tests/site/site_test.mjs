@@ -1,4 +1,5 @@
 // The tips' website as a reader's browser sees it, served from 127.0.0.1:
+//   links       every address in every page leads to a file of the site
 //   browser     the pages load without an error; a link to a tip of another group opens it;
 //               the search lists a tip for a word of its text; no page scrolls sideways at
 //               1280 × 900 or 390 × 844; text and touch targets are large enough on a
@@ -305,6 +306,26 @@ async function axecheck(base) {
   }
 }
 
+// Every address in every page leads to a file of the site, and nothing to another host.
+function linkscheck() {
+  const names = fs.readdirSync(site).filter((f) => f.endsWith(".html"));
+  let count = 0;
+  for (const name of names) {
+    const html = fs.readFileSync(path.join(site, name), "utf8");
+    for (const m of html.matchAll(/\s(?:href|src|action)="([^"]*)"/g)) {
+      const url = m[1].replace(/&amp;/g, "&");
+      ++count;
+      if (/^[a-z]+:/i.test(url) || url.startsWith("//")) {
+        fail(`${name}: Adresse außerhalb der Website: ${url}`);
+        continue;
+      }
+      const file = decodeURIComponent(url.split("#")[0].split("?")[0]);
+      if (file && !fs.existsSync(path.join(site, file))) fail(`${name}: ${url} fehlt`);
+    }
+  }
+  console.log(`${names.length} Seiten, ${count} Adressen`);
+}
+
 function htmlcheck() {
   const jar = need("vnu-jar/build/dist/vnu.jar");
   const java = onpath(process.env.KV_JAVA || "java");
@@ -360,7 +381,7 @@ if (!fs.existsSync(path.join(site, "index.html"))) {
   process.exit(1);
 }
 fs.mkdirSync(work, { recursive: true });
-const checks = { browser: browsercheck, axe: axecheck, html: htmlcheck, lighthouse: lighthousecheck };
+const checks = { links: linkscheck, browser: browsercheck, axe: axecheck, html: htmlcheck, lighthouse: lighthousecheck };
 if (!checks[check]) {
   console.log(`unbekannte Prüfung: ${check}`);
   process.exit(2);

@@ -37,6 +37,7 @@ p{margin:0 0 1rem}
 em{font-style:normal;font-weight:700}
 pre{font:1rem/1.5 ui-monospace,"DejaVu Sans Mono","Cascadia Mono",Menlo,Consolas,monospace;background:var(--soft);border:1px solid var(--line);border-radius:.4rem;padding:.6rem .8rem;margin:0 0 1rem;overflow-x:auto;white-space:pre;max-width:100%}
 pre em{font-weight:700}
+pre{background:linear-gradient(to right,var(--soft) 40%,#f5f4ef00) left/2rem 100% no-repeat local,linear-gradient(to left,var(--soft) 40%,#f5f4ef00) right/2rem 100% no-repeat local,radial-gradient(farthest-side at 0 50%,#0003,#0000) left/.7rem 100% no-repeat scroll,radial-gradient(farthest-side at 100% 50%,#0003,#0000) right/.7rem 100% no-repeat scroll,var(--soft)}
 ul.tips{list-style:none;margin:0 0 1rem;padding:0;display:grid;grid-template-columns:repeat(auto-fill,minmax(13rem,1fr));gap:0 1.5rem}
 ul.tips a{display:flex;align-items:center;min-height:44px;padding:.2rem 0}
 ul.groups{list-style:none;margin:0 0 1rem;padding:0;display:grid;grid-template-columns:repeat(auto-fill,minmax(5rem,1fr));gap:.5rem}
