@@ -287,11 +287,23 @@ void checkfile(const std::vector<Tip>& tips, const std::string& name, const std:
 
   // Where each tip's topic lies: at the entry of its keyword, with its title.
   std::vector<int64_t> offset(tips.size(), -1);
+  std::vector<int> tiplines(tips.size(), 0);
   std::map<uint32_t, int> attopic;
   std::set<uint32_t> topics;
-  for (int k = 0; k <= help::helplast(); ++k) {
-    help::Entry e;
-    if (help::readentry(k, &e)) topics.insert(e.offset);
+  // Topic offset and line count of every entry, read once from the index at offset 50
+  // (name length, name, four bytes of offset, one of line count), where the reader would
+  // read from entry 0 up to each one again.
+  std::vector<std::pair<uint32_t, int>> entries;
+  for (size_t at = help::kIndexStart;
+       entries.size() <= static_cast<size_t>(help::helplast()) && at < bytes.size();) {
+    const size_t length = static_cast<uint8_t>(bytes[at]);
+    if (at + 1 + length + 5 > bytes.size()) break;
+    const size_t o = at + 1 + length;
+    uint32_t where = 0;
+    for (size_t b = 0; b < 4; ++b) where |= uint32_t{static_cast<uint8_t>(bytes[o + b])} << (8 * b);
+    entries.emplace_back(where, static_cast<uint8_t>(bytes[o + 4]));
+    topics.insert(where);
+    at = o + 5;
   }
   file.topics = static_cast<int>(topics.size());
   for (size_t i = 0; i < tips.size(); ++i) {
@@ -312,12 +324,12 @@ void checkfile(const std::vector<Tip>& tips, const std::string& name, const std:
       continue;
     }
     offset[i] = at;
+    tiplines[i] = lines;
     attopic.emplace(at, static_cast<int>(i));
   }
   auto tipat = [&](int entry) -> int {
-    help::Entry e;
-    if (entry < 0 || !help::readentry(entry, &e)) return -1;
-    const auto hit = attopic.find(e.offset);
+    if (entry < 0 || static_cast<size_t>(entry) >= entries.size()) return -1;
+    const auto hit = attopic.find(entries[static_cast<size_t>(entry)].first);
     return hit == attopic.end() ? -2 : hit->second;
   };
   auto nameof = [&](int tip) { return tip >= 0 ? "\"" + tips[tip].name + "\"" : "no tip"; };
@@ -369,10 +381,8 @@ void checkfile(const std::vector<Tip>& tips, const std::string& name, const std:
     // No row begins with an emphasis switch (it would show as a blank before the text), and
     // no number parts from its unit at a row's end.
     {
-      help::Entry e;
-      const int k = help::findentry(cp437(t.name), help::Match::exact);
-      if (help::readentry(k, &e)) {
-        help::loadtopic(static_cast<uint32_t>(offset[i]), e.lines);
+      {
+        help::loadtopic(static_cast<uint32_t>(offset[i]), tiplines[i]);
         std::vector<bool> switchfirst;
         const std::vector<std::u32string> rows = topicrows(&switchfirst);
         for (size_t r = 0; r < rows.size(); ++r) {
@@ -397,11 +407,7 @@ void checkfile(const std::vector<Tip>& tips, const std::string& name, const std:
       }
     }
     // Every link written in the tip is a link in the file, to the tip it names.
-    help::Entry e;
-    const int k = help::findentry(cp437(t.name), help::Match::exact);
-    if (!help::readentry(k, &e)) continue;
-    const int lines = e.lines;
-    help::loadtopic(static_cast<uint32_t>(offset[i]), lines);
+    help::loadtopic(static_cast<uint32_t>(offset[i]), tiplines[i]);
     const std::vector<int> got = topiclinks();
     const std::vector<int> want = linktargets(t, names);
     if (got.size() < want.size()) {
