@@ -234,23 +234,47 @@ KV_PIXEL_LOOP void Scaler::scale(const Pixels& px, const Rect& dst, uint32_t* ou
   }
 }
 
-Pixels iconpicture() {
-  const uint32_t blue = pixelcolor(1), white = pixelcolor(15), grey = pixelcolor(7);
-  Pixels icon(static_cast<size_t>(kIconSize) * kIconSize, blue);
-  // The glyph at twice its size: 16 x 32, in the middle.
-  const int left = (kIconSize - 2 * kGlyphWidth) / 2;
-  for (int y = 0; y < kIconSize; ++y) {
-    const uint8_t bits = glyphrow(240, y / 2);
-    for (int x = 0; x < 2 * kGlyphWidth; ++x) {
-      if (bits & (0x80 >> (x / 2))) icon[static_cast<size_t>(y) * kIconSize + left + x] = white;
-    }
+namespace {
+
+// The project's icon, 16 x 16 pixels in VGA colours, a letter each (the hicolor files are
+// made from the same rows): the grey menu bar with the menu sign and a red hotkey, below it
+// on the blue screen a framed cyan window with two lines, a yellow link and its shadow.
+constexpr const char* kIconRows[16] = {
+    "GGGGGGGGGGGGGGGG", "GKKKKKGGGGGGGGGG", "GGGGGGGGRGKKGKKG", "GKKKKKGGRGKKGKKG",
+    "GGGGGGGGRGKKGKKG", "GKKKKKGGGGGGGGGG", "GGGGGGGGGGGGGGGG", "BBBBBBBBBBBBBBBB",
+    "BBBWWWWWWWWWWWBB", "BBBWCCCCCCCCCWKB", "BBBWCKKKKKKCCWKB", "BBBWCCCCCCCCCWKB",
+    "BBBWCYYYCKKKCWKB", "BBBWCCCCCCCCCWKB", "BBBWWWWWWWWWWWKB", "BBBBKKKKKKKKKKKB",
+};
+
+int iconcolour(char letter) {
+  switch (letter) {
+    case 'B':
+      return 1;
+    case 'C':
+      return 3;
+    case 'R':
+      return 4;
+    case 'G':
+      return 7;
+    case 'Y':
+      return 14;
+    case 'W':
+      return 15;
+    default:
+      return 0;
   }
-  // A light grey edge, as the VGA's windows have.
-  for (int i = 0; i < kIconSize; ++i) {
-    icon[static_cast<size_t>(i)] = grey;
-    icon[static_cast<size_t>(kIconSize - 1) * kIconSize + i] = grey;
-    icon[static_cast<size_t>(i) * kIconSize] = grey;
-    icon[static_cast<size_t>(i) * kIconSize + kIconSize - 1] = grey;
+}
+
+}  // namespace
+
+Pixels iconpicture() {
+  constexpr int kBlock = kIconSize / 16;
+  Pixels icon(static_cast<size_t>(kIconSize) * kIconSize);
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      icon[static_cast<size_t>(y) * kIconSize + x] =
+          pixelcolor(iconcolour(kIconRows[y / kBlock][x / kBlock]));
+    }
   }
   return icon;
 }

@@ -106,8 +106,8 @@ class Scaler {
   std::vector<Span> colspans_, rowspans_;
 };
 
-// The window's icon, kIconSize pixels square as 0xAARRGGBB: the menu bar's sign, the
-// character 240 (three bars) of the VGA font at twice its size, white on blue.
+// The window's icon, kIconSize pixels square as 0xAARRGGBB: the project's icon (its 16 x 16
+// VGA pixels, each as a block).
 inline constexpr int kIconSize = 32;
 Pixels iconpicture();
 

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "console/cells.h"
 #include "console/window/font.h"
@@ -310,23 +314,38 @@ TEST(WindowScale, TheWindowIsBlackAroundThePicture) {
   EXPECT_EQ(win[size_t{37} * 1000], at(px, 0, 0)) << "the picture's corner";
 }
 
-TEST(WindowRender, TheIconIsTheMenuSignOnBlue) {
+// The window shows the project's icon: the rows of letters and their colours that the
+// script making the icon's files holds.
+TEST(WindowRender, TheWindowsIconIsTheProjectsIcon) {
+  std::ifstream script(KV_SOURCE_DIR "/desktop/icons/mkicon.py");
+  ASSERT_TRUE(script) << "desktop/icons/mkicon.py";
+  std::map<char, uint32_t> colours;
+  std::vector<std::string> rows;
+  bool inpixels = false;
+  for (std::string line; std::getline(script, line);) {
+    char letter = 0;
+    unsigned r = 0, g = 0, b = 0;
+    if (std::sscanf(line.c_str(), " \"%c\": (0x%x, 0x%x, 0x%x)", &letter, &r, &g, &b) == 4) {
+      colours[letter] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+    if (line.rfind("PIXELS = [", 0) == 0) inpixels = true;
+    if (inpixels && line == "]") inpixels = false;
+    const size_t open = line.find('"'), close = line.rfind('"');
+    if (inpixels && open != std::string::npos && close > open) {
+      rows.push_back(line.substr(open + 1, close - open - 1));
+    }
+  }
+  ASSERT_EQ(rows.size(), 16u);
   const Pixels icon = console::window::iconpicture();
   const int n = console::window::kIconSize;
   ASSERT_EQ(icon.size(), static_cast<size_t>(n) * n);
-  // Column 16 runs through the three bars of character 240: white where its glyph has a
-  // bit, blue elsewhere, light grey at the edge.
-  int bars = 0;
-  bool inbar = false;
-  for (int y = 1; y < n - 1; ++y) {
-    const uint32_t p = icon[static_cast<size_t>(y) * n + 16];
-    const bool white = (glyphrow(240, y / 2) & 0x80 >> 4) != 0;
-    EXPECT_EQ(p, white ? 0xFFFFFFFFu : 0xFF0000AAu) << "row " << y;
-    if (white && !inbar) ++bars;
-    inbar = white;
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const char letter = rows[static_cast<size_t>(y * 16 / n)].at(static_cast<size_t>(x * 16 / n));
+      ASSERT_EQ(colours.count(letter), 1u) << letter;
+      ASSERT_EQ(icon[static_cast<size_t>(y) * n + x], colours[letter]) << x << "," << y;
+    }
   }
-  EXPECT_EQ(bars, 3);
-  EXPECT_EQ(icon[0], 0xFFAAAAAAu);
 }
 
 }  // namespace

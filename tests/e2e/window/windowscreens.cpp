@@ -323,6 +323,38 @@ bool closewindow(unsigned long id) {
   return true;
 }
 
+// Whether the window shows the project's icon (its _NET_WM_ICON, as the window managers and
+// task bars read it); empty when it does, else what differs.
+std::string iconcheck(unsigned long id) {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return "keine Anzeige";
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string why;
+  if (XGetWindowProperty(d, id, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 16, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      data == nullptr || format != 32 || count < 2) {
+    why = "kein Symbol";
+  } else {
+    const auto* v = reinterpret_cast<const unsigned long*>(data);
+    const Pixels want = console::window::iconpicture();
+    const int n = console::window::kIconSize;
+    if (v[0] != static_cast<unsigned long>(n) || v[1] != static_cast<unsigned long>(n) ||
+        count != 2 + want.size()) {
+      why = "Symbol " + std::to_string(v[0]) + " x " + std::to_string(v[1]);
+    }
+    for (size_t k = 0; why.empty() && k < want.size(); ++k) {
+      if ((v[2 + k] & 0xFFFFFFFFul) != want[k])
+        why = "Symbol anders bei Pixel " + std::to_string(k);
+    }
+  }
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(d);
+  return why;
+}
+
 // Waits up to `limit` for `done`, checking ten times a second.
 bool waitfor(const std::function<bool()>& done, std::chrono::seconds limit) {
   auto end = std::chrono::steady_clock::now() + limit;
@@ -364,6 +396,10 @@ bool runscenario(const Scenario& sc, const std::string& program, const std::stri
     std::printf("FEHLER: kein Fenster mit dem Titel QZ-KELVMARK 2.0\n");
     ok = false;
   } else {
+    if (std::string why = iconcheck(std::stoul(id)); !why.empty()) {
+      std::printf("FEHLER: Das Fenster zeigt nicht das Symbol des Programms: %s\n", why.c_str());
+      ok = false;
+    }
     sh("xdotool windowfocus --sync " + id + " >/dev/null 2>&1");
     // Where the window's cells lie on the screen.
     int wx = 0, wy = 0, ww = kWidth, wh = kHeight;
