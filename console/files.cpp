@@ -99,6 +99,18 @@ size_t fileread(int handle, size_t n, void* buf) {
   if (f == nullptr) return 0;
   auto* out = static_cast<uint8_t*>(buf);
   size_t done = 0;
+  if (f->memory == nullptr && f->pos >= f->bufstart && n <= f->buflen &&
+      f->pos - f->bufstart <= f->buflen - n) {
+    // All of it in the buffer: the common case of the readers' small reads.
+    const uint8_t* from = f->buffer + (f->pos - f->bufstart);
+    if (n == 1) {
+      *out = *from;
+    } else {
+      std::memcpy(out, from, n);
+    }
+    f->pos += n;
+    return n;
+  }
   if (f->memory != nullptr) {
     if (f->pos < f->size) done = static_cast<size_t>(std::min<uint64_t>(n, f->size - f->pos));
     if (done > 0) std::memcpy(out, f->memory + f->pos, done);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "console/files.h"
@@ -140,39 +139,71 @@ int HelpFile::findentry(std::string_view text, Match mode) {
   return -1;
 }
 
+namespace {
+
+// The file read front to back through a window larger than the readers' small reads.
+class Window {
+ public:
+  explicit Window(int handle) : handle_(handle), bytes_(kSize) {}
+
+  // The byte at `at`; false when the file ends before it.
+  bool byte(uint64_t at, uint8_t* b) {
+    if (at < start_ || at - start_ >= have_) {
+      if (at > UINT32_MAX) return false;
+      console::fileseek(handle_, static_cast<uint32_t>(at));
+      start_ = at;
+      have_ = console::fileread(handle_, bytes_.size(), bytes_.data());
+      if (have_ == 0) return false;
+    }
+    *b = bytes_[at - start_];
+    return true;
+  }
+
+ private:
+  static constexpr size_t kSize = 16384;
+  int handle_;
+  std::vector<uint8_t> bytes_;
+  uint64_t start_ = 0;
+  size_t have_ = 0;  // the window holds the bytes [start_, start_ + have_)
+};
+
+// Whether the topic at `offset` with its title and `lines` lines (at most 249) lies in the
+// file: each length byte shows that the bytes before it are there, and the last line's
+// bytes are shown by its last byte.
+bool topicwhole(Window& w, uint32_t offset, int lines) {
+  uint64_t at = offset;  // the next length byte
+  uint8_t n = 0;
+  const int count = std::clamp(lines, 0, kMaxLines);
+  for (int i = 0; i <= count; ++i) {
+    if (!w.byte(at, &n)) return false;
+    at += 1 + uint64_t{n};
+  }
+  return w.byte(at - 1, &n);
+}
+
+}  // namespace
+
 bool HelpFile::whole() {
   // The index first, then the topics in the order they lie in the file: so both are read
-  // front to back through the file's buffer (going to and fro between each entry and its
-  // topic would read a block of the file again for every entry).
-  std::vector<std::pair<uint32_t, int>> topics;
+  // front to back (going to and fro between each entry and its topic would read a block of
+  // the file again for every entry).
+  // Each topic as its offset and line count in one number (the count takes 8 bits).
+  std::vector<uint64_t> topics;
   topics.reserve(static_cast<size_t>(last_) + 1);
   console::fileseek(handle_, kIndexStart);
   Scanned e;
   for (int k = 0; k <= last_; ++k) {
     if (!scanentry(handle_, entry_, &e)) return false;
-    topics.emplace_back(e.offset, std::clamp(e.lines, 0, kMaxLines));
+    topics.push_back(uint64_t{e.offset} << 8 |
+                     static_cast<uint64_t>(std::clamp(e.lines, 0, kMaxLines)));
   }
   std::sort(topics.begin(), topics.end());
   topics.erase(std::unique(topics.begin(), topics.end()), topics.end());
-  for (const auto& [offset, lines] : topics) {
-    if (!topicwhole(offset, lines)) return false;
+  Window w(handle_);
+  for (const uint64_t t : topics) {
+    if (!topicwhole(w, static_cast<uint32_t>(t >> 8), static_cast<int>(t & 0xFF))) return false;
   }
   return true;
-}
-
-bool HelpFile::topicwhole(uint32_t offset, int lines) {
-  // Each length byte read shows that the bytes before it are there; the bytes of the last
-  // line are shown by reading its last one.
-  console::fileseek(handle_, offset);
-  uint8_t n = 0;
-  const int count = std::clamp(lines, 0, kMaxLines);
-  for (int i = 0; i <= count; ++i) {
-    if (console::fileread(handle_, 1, &n) != 1) return false;
-    console::fileskip(handle_, n);
-  }
-  if (n == 0) return true;
-  console::fileseek(handle_, console::filepos(handle_) - 1);
-  return console::fileread(handle_, 1, &n) == 1;
 }
 
 void HelpFile::loadtopic(uint32_t offset, int lines) {

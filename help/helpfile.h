@@ -122,7 +122,6 @@ class HelpFile {
 
  private:
   HelpFile(int handle, int width, int last);
-  bool topicwhole(uint32_t offset, int lines);
 
   int handle_;
   int width_;
