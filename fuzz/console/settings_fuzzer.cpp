@@ -125,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (asked >= 0 && display != asked) fail("KELVMARK_DISPLAY not obeyed");
   if (asked < -1 || asked > 4) fail("a display named " + std::to_string(asked));
   (void)console::fullscreenterminal(lookup);
+  if (console::processenv()("KELVMARK_FUZZ_NOTHING") != nullptr) fail("a setting nobody made");
 
   // The colours of attributes in that mode: the first field's later bytes, in pairs.
   for (size_t k = 2; k + 1 < fields[0].size(); k += 2) {
@@ -133,11 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool blink = (from & 1) != 0;
     std::string sgr;
     console::appendsgr(sgr, mode, to, from, true, blink);
+    if (sgr.size() != console::sgrlength(mode, to, from, true, blink))
+      fail("the length of an SGR sequence miscounted");
     if (!sgr.empty() && (sgr.rfind("\x1b[", 0) != 0 || sgr.back() != 'm')) fail("no SGR: " + sgr);
     sgr.clear();
     console::appendsgr(sgr, mode, to, to, true, blink);
     if (!sgr.empty()) fail("an SGR where nothing changes");
     console::appendsgr(sgr, mode, to, from, false, blink);
+    if (sgr.size() != console::sgrlength(mode, to, from, false, blink))
+      fail("the length of a whole SGR sequence miscounted");
     if (sgr.rfind("\x1b[", 0) != 0 || sgr.back() != 'm') fail("no SGR from the unknown: " + sgr);
   }
 

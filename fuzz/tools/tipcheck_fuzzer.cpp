@@ -1,7 +1,8 @@
 // The build's check of the tips over any tip source and any help file made from it: the bytes
 // up to the first 0xFF are a tip source (UTF-8 has no 0xFF); the first byte after it picks
 // the help file (bits 0-4: the letter group, 20 and above the file of all tips; bit 5: the
-// file is checked against the tips of its group alone, else against all tips); the rest are
+// file is checked against the tips of its group alone, else against all tips; bit 6: against
+// tips changed a little from those in the file); the rest are
 // changes to the compiled file, three bytes each (offset high, offset low, a byte to XOR
 // there), up to a second 0xFF, after which comes a list of words people search for ("word =
 // keyword" a line). Whatever the tips and the file, the checks end and count what they saw: one
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/helpc/compiler.h"
@@ -85,6 +87,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<tipgroups::Tip> against;
   for (const tipgroups::Tip& t : tips)
     if (!(pick & 32) || group < 0 || t.group == group) against.push_back(t);
+  // Or against tips that are not quite those of the file: a name more, a link more, a
+  // cross-reference written as text, and the first two keywords swapped.
+  if ((pick & 64) && !against.empty()) {
+    for (tipgroups::Tip& t : against) {
+      t.aliases.push_back(t.name + " zwei");
+      t.body.push_back("Siehe [[" + against.front().name + "]] (unter A).");
+    }
+    if (against.size() > 1) std::swap(against[0].name, against[1].name);
+    changed = true;
+  }
   const size_t before = report.errors.size();
   tipgroups::checkfile(against, "fuzz.hlp", bytes, report, words);
   if (report.files.size() > 1) fail("more files counted than checked");
