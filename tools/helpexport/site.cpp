@@ -71,7 +71,7 @@ std::string lowercase(std::string s) {
 std::string normalised(std::string_view cp437) {
   char buf[256];
   size_t n = help::normalise(cp437, buf, sizeof buf);
-  return std::string(buf, std::min(n, sizeof buf));
+  return {buf, std::min(n, sizeof buf)};
 }
 
 // The links of a row (target entry, text), and whether the row holds nothing else but
@@ -305,13 +305,13 @@ void Builder::findtips() {
       if (it != tipof_.end()) members_[gi].push_back(it->second);
     }
   // Topics no group lists (but the contents and key help pages) get pages too.
-  for (size_t gi = 0; gi < groups_.size(); ++gi) {
-    const Doc& d = docs_[groups_[gi]];
+  for (size_t group : groups_) {
+    const Doc& d = docs_[group];
     for (size_t t = 0; t < d.topics.size(); ++t) {
       if (t == d.topicof[0] || t == d.keyhelp || tipof_.count(d.topics[t].own) != 0) continue;
       Tip tip;
       tip.own = d.topics[t].own;
-      tip.doc = groups_[gi];
+      tip.doc = group;
       tip.topic = t;
       tipof_.emplace(tip.own, tips_.size());
       loose_.push_back(tips_.size());
@@ -369,8 +369,8 @@ std::string Builder::head(std::string_view title, std::string_view description,
 std::string Builder::searchform(std::string_view id, bool big) const {
   std::string out = "<form class=\"find";
   out += big ? " big" : "";
-  out += "\" action=\"suche.html\" role=\"search\">";
-  out += "<label class=\"vh\" for=\"" + std::string(id) + "\">Alle Tipps durchsuchen</label>";
+  out += R"(" action="suche.html" role="search">)";
+  out += R"(<label class="vh" for=")" + std::string(id) + "\">Alle Tipps durchsuchen</label>";
   out += "<input id=\"" + std::string(id) +
          "\" name=\"q\" type=\"search\" placeholder=\"Suchwort, etwa Kalk\" "
          "autocomplete=\"off\" enterkeyhint=\"search\">";
@@ -379,8 +379,7 @@ std::string Builder::searchform(std::string_view id, bool big) const {
 }
 
 std::string Builder::top(bool searchfield) const {
-  std::string out =
-      "<header class=\"top\"><div class=\"wrap\"><a class=\"brand\" href=\"index.html\">";
+  std::string out = R"(<header class="top"><div class="wrap"><a class="brand" href="index.html">)";
   out += kProgram;
   out += " <span>";
   out += kSiteName;
@@ -403,7 +402,7 @@ std::string Builder::foot() const {
 
 std::string Builder::crumbs(const std::vector<std::pair<std::string, std::string>>& trail,
                             std::string_view here) const {
-  std::string out = "<nav class=\"crumbs\" aria-label=\"Sie sind hier\"><ol>";
+  std::string out = R"(<nav class="crumbs" aria-label="Sie sind hier"><ol>)";
   for (const auto& [href, text] : trail)
     out += "<li><a href=\"" + href + "\">" + escaped(text) + "</a></li>";
   out += "<li><span aria-current=\"page\">" + escaped(here) + "</span></li></ol></nav>\n";
@@ -453,7 +452,7 @@ std::string Builder::startpage() const {
   out += "</ul>\n";
   if (allgroup_ >= 0) {
     const Doc& d = docs_[groups_[size_t(allgroup_)]];
-    out += "<p class=\"all\"><a href=\"" + d.page + ".html\">" + escaped(d.heading) + "</a></p>\n";
+    out += R"(<p class="all"><a href=")" + d.page + ".html\">" + escaped(d.heading) + "</a></p>\n";
   }
   if (!loose_.empty()) {
     out += "<h2>Weitere Seiten</h2>\n<ul class=\"tips\">\n";
@@ -463,7 +462,7 @@ std::string Builder::startpage() const {
     out += "</ul>\n";
   }
   if (!options_.applink.empty()) {
-    out += "<p class=\"app\"><a href=\"" + escaped(options_.applink) +
+    out += R"(<p class="app"><a href=")" + escaped(options_.applink) +
            "\">Programm im Browser starten</a></p>\n";
   }
   out += "</main>\n";
@@ -491,15 +490,15 @@ std::string Builder::grouppage(size_t gi) const {
     if (int(i) != allgroup_) order.push_back(i);
   auto at = std::find(order.begin(), order.end(), gi);
   if (at != order.end() && order.size() > 1) {
-    out += "<nav class=\"pager\" aria-label=\"Andere Buchstaben\">";
+    out += R"(<nav class="pager" aria-label="Andere Buchstaben">)";
     if (at != order.begin()) {
       const size_t p = *(at - 1);
-      out += "<a class=\"prev\" rel=\"prev\" href=\"" + docs_[groups_[p]].page +
+      out += R"(<a class="prev" rel="prev" href=")" + docs_[groups_[p]].page +
              ".html\"><span>Vorige Gruppe</span> " + escaped(docs_[groups_[p]].heading) + "</a>";
     }
     if (at + 1 != order.end()) {
       const size_t n = *(at + 1);
-      out += "<a class=\"next\" rel=\"next\" href=\"" + docs_[groups_[n]].page +
+      out += R"(<a class="next" rel="next" href=")" + docs_[groups_[n]].page +
              ".html\"><span>Nächste Gruppe</span> " + escaped(docs_[groups_[n]].heading) + "</a>";
     }
     out += "</nav>\n";
@@ -529,8 +528,8 @@ std::string Builder::tippage(const Tip& t, const SearchWords& words,
     }
   }
   std::string links;
-  if (prev != nullptr) links += "<link rel=\"prev\" href=\"" + prev->page + ".html\">\n";
-  if (next != nullptr) links += "<link rel=\"next\" href=\"" + next->page + ".html\">\n";
+  if (prev != nullptr) links += R"(<link rel="prev" href=")" + prev->page + ".html\">\n";
+  if (next != nullptr) links += R"(<link rel="next" href=")" + next->page + ".html\">\n";
   std::string out = head(t.title + std::string(kDash) + std::string(kSiteName), description, links);
   out += top(true);
   std::vector<std::pair<std::string, std::string>> trail{{"index.html", "Startseite"}};
@@ -568,10 +567,10 @@ std::string Builder::tippage(const Tip& t, const SearchWords& words,
   if (prev != nullptr || next != nullptr) {
     out += "<nav class=\"pager\" aria-label=\"Voriger und nächster Tipp\">";
     if (prev != nullptr)
-      out += "<a class=\"prev\" rel=\"prev\" href=\"" + prev->page +
+      out += R"(<a class="prev" rel="prev" href=")" + prev->page +
              ".html\"><span>Voriger Tipp</span> " + escaped(prev->title) + "</a>";
     if (next != nullptr)
-      out += "<a class=\"next\" rel=\"next\" href=\"" + next->page +
+      out += R"(<a class="next" rel="next" href=")" + next->page +
              ".html\"><span>Nächster Tipp</span> " + escaped(next->title) + "</a>";
     out += "</nav>\n";
   }

@@ -22,7 +22,7 @@
 namespace helpexport {
 
 // What every page says in its head about its maker.
-inline constexpr std::string_view kGenerator = "<meta name=\"generator\" content=\"helpexport\">";
+inline constexpr std::string_view kGenerator = R"(<meta name="generator" content="helpexport">)";
 
 struct HelpInput {
   std::string name;   // file name ("kelvE.hlp")

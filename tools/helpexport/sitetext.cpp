@@ -353,7 +353,7 @@ void fixedrows(const std::vector<std::string>& rows, int width, const LinkAddres
   }
 }
 
-std::string collapse(std::string s) {
+std::string collapse(const std::string& s) {
   std::string out;
   for (char c : s) {
     if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
