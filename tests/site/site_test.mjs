@@ -190,6 +190,7 @@ async function browsercheck(base) {
         ["Stahlwolle", "edelstahl.html"],
         ["kuehlschrank", "kuehlschrank.html"],
         ["Flecken", "kaffeeflecken.html"],
+        ["beugen", "abfluss-verstopft.html"],  // only inside "vorbeugen"
       ];
       for (const [query, want] of cases) {
         if (!fs.existsSync(path.join(site, want))) continue;
@@ -202,6 +203,9 @@ async function browsercheck(base) {
           hits = await page.$$eval("#treffer li a", (as) => as.map((a) => a.getAttribute("href")));
         }
         if (!hits.includes(want)) fail(`Suche nach ${query}: ${want} fehlt unter ${hits.join(" ")}`);
+        // The snippets show the tips' text, never the words kept for the search alone.
+        if ((await page.textContent("#treffer")).includes("Suchhilfe"))
+          fail(`Suche nach ${query}: ein Ausschnitt zeigt die Suchwörter`);
         else console.log(`Suche nach ${query}: ${hits.length} Treffer, darunter ${want}`);
         if (query === "Stahlwolle" && names && names[1].toLowerCase().includes("stahlwolle"))
           fail("Stahlwolle steht in den Namen des Tipps, nicht nur im Text");
