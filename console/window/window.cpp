@@ -470,9 +470,38 @@ uint16_t Window::modstate() const {
   return mod;
 }
 
+// The shift flags as the program has seen the keyboard: SDL's state now, but Alt as it was
+// when the last event handed on came. Behind on its events, the program would otherwise
+// see Alt let go before the button it let go while Alt was still held.
 bool Window::liveshift(uint8_t* flags) {
-  *flags = keys_.shift(modstate());
+  while (!altat_.empty() && altat_.front().first <= delivered_) {
+    altmods_ = altat_.front().second;
+    altat_.pop_front();
+  }
+  const auto alt = static_cast<uint16_t>(KMOD_LALT | KMOD_RALT);
+  auto mod = static_cast<uint16_t>((sdl::GetModState() & ~alt) | altmods_);
+  if (altgr_ && (mod & KMOD_RALT)) mod |= KMOD_MODE;
+  *flags = keys_.shift(mod);
   return true;
+}
+
+void Window::takein(const SDL_Event& ev) {
+  std::vector<Event>& in = pending_.incoming();
+  const size_t before = in.size();
+  if ((ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) &&
+      (ev.key.keysym.scancode == SDL_SCANCODE_LALT ||
+       ev.key.keysym.scancode == SDL_SCANCODE_RALT)) {
+    // Alt changes after the events taken in before it.
+    altat_.emplace_back(appended_,
+                        static_cast<uint16_t>(ev.key.keysym.mod & (KMOD_LALT | KMOD_RALT)));
+  }
+  try {
+    handle(ev, in);
+  } catch (...) {
+    appended_ += in.size() - before;
+    throw;
+  }
+  appended_ += in.size() - before;
 }
 
 void Window::handle(const SDL_Event& ev, std::vector<Event>& out) {
@@ -622,7 +651,10 @@ int Window::msuntil(uint32_t deadline, int cap) const {
 }
 
 bool Window::deliver(std::vector<Event>& out) {
-  return pending_.deliver(out);
+  const size_t before = out.size();
+  const bool any = pending_.deliver(out);
+  delivered_ += out.size() - before;
+  return any;
 }
 
 // Takes in every event that has arrived, and draws what they changed.
@@ -630,7 +662,7 @@ void Window::pump() {
   // Ended by a signal: the window closes, then the program dies of it (runonwindow).
   if (endsignal_ != 0) throw ProgramEnd{128 + endsignal_};
   SDL_Event ev;
-  while (sdl::PollEvent(&ev)) handle(ev, pending_.incoming());
+  while (sdl::PollEvent(&ev)) takein(ev);
   blinkstep();
   if (dirty_) draw();
 }
@@ -646,7 +678,7 @@ void Window::sleep(uint32_t deadline) {
     // Whatever drawing has read from the connection meanwhile is taken in first; then the
     // wait is on the connection and the signal pipe.
     if (sdl::PollEvent(&ev)) {
-      handle(ev, pending_.incoming());
+      takein(ev);
       return;
     }
     pollfd fds[2] = {{xfd_, POLLIN, 0}, {wakepipe_[0], POLLIN, 0}};
@@ -657,7 +689,7 @@ void Window::sleep(uint32_t deadline) {
     return;
   }
   int got = timeout < 0 ? sdl::WaitEvent(&ev) : sdl::WaitEventTimeout(&ev, timeout);
-  if (got) handle(ev, pending_.incoming());
+  if (got) takein(ev);
 }
 
 void Window::wait(uint32_t deadline, std::vector<Event>& out) {

@@ -12,9 +12,11 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/eventqueue.h"
@@ -62,6 +64,7 @@ class Window : public Platform {
  private:
   bool create(std::string* error);
   void destroy();
+  void takein(const SDL_Event& ev);
   void handle(const SDL_Event& ev, std::vector<Event>& out);
   bool deliver(std::vector<Event>& out);
   void pump();
@@ -92,7 +95,11 @@ class Window : public Platform {
   bool pointerover_ = true;  // the pointer is over the picture (else its cell is not drawn)
   int buttons_ = 0;          // the buttons held, one bit each
   bool altchanged_ = false;  // an Alt key went down or up: a wait ends for it
-  int mouserow_ = 1;         // the cell under the pointer, as last reported
+  uint64_t appended_ = 0;    // events taken in, and handed on, since the start
+  uint64_t delivered_ = 0;
+  std::deque<std::pair<uint64_t, uint16_t>> altat_;  // Alt's changes: after so many events
+  uint16_t altmods_ = 0;  // Alt's modifier bits as of the events handed on
+  int mouserow_ = 1;      // the cell under the pointer, as last reported
   int mousecol_ = 1;
   std::string shotpath_;
 
