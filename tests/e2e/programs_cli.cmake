@@ -2,10 +2,17 @@
 # --version answer on standard output with status 0 (1 when standard output cannot be
 # written), every wrong use is refused on standard error with status 2 in one line that
 # names what was wrong and the line "Mehr mit --help", and none of them writes a terminal
-# sequence. Called with -DPROGRAMS=<name=path;...> -DHLP=<a help file>; each row is printed,
-# so the log shows the whole table.
+# sequence. Called with -DPROGRAMS=<name=path;...> -DHLP=<a help file> -DTIPS=<the folder of
+# the tip sources> -DWORK=<a folder for what the runs write>; each row is printed, so the log
+# shows the whole table.
 cmake_policy(SET CMP0007 NEW)  # a run without arguments keeps its empty field
 string(ASCII 27 esc)
+file(GLOB tipsources ${TIPS}/[a-z]*.txt)
+string(REPLACE ";" "," tipsources "${tipsources}")
+get_filename_component(disk ${HLP} DIRECTORY)
+# A folder of tip output where one of the files cannot be written: its name is a folder.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/blocked/kelva.txt)
 set(more "\nMehr mit --help\n$")
 foreach(entry IN LISTS PROGRAMS)
   string(REPLACE "=" ";" entry "${entry}")
@@ -74,6 +81,22 @@ foreach(entry IN LISTS PROGRAMS)
          "2|--html,--text,a.hlp|^helpexport: --html und --text gehen nicht zusammen${more}"
          "2|a.hlp,b.hlp|^helpexport: unerwartetes Argument „b.hlp“ \\(nach DATEI.hlp kommt keines mehr\\)${more}"
          "2|a.hlp,-o|^helpexport: bei „-o“ fehlt AUSGABE${more}")
+  elseif(name STREQUAL "tipgroups")
+    list(APPEND runs
+         "2||^tipgroups: QUELLE.txt fehlt${more}"
+         "2|a.txt|^tipgroups: --out ORDNER oder --check ORDNER fehlt${more}"
+         "2|--out,d,--check,d,a.txt|^tipgroups: --out und --check gehen nicht zusammen${more}"
+         "2|--check,d,--summary,a.txt|^tipgroups: --summary geht nur mit --out${more}"
+         "2|--out|^tipgroups: bei „--out“ fehlt ORDNER${more}"
+         "2|--width=80,--out,d,a.txt|^tipgroups: --width nimmt eine Breite von 37 bis 75, nicht „80“${more}"
+         "2|-w,7x,--out,d,a.txt|^tipgroups: --width nimmt eine Breite von 37 bis 75, nicht „7x“${more}"
+         "1|--out,${WORK}/none,--,-nirgends.txt|^tipgroups: -nirgends.txt gibt es nicht\n$"
+         "1|--check,${disk},--words,${WORK}/nirgends.txt,${tipsources}|^tipgroups: ${WORK}/nirgends.txt gibt es nicht\n$"
+         "1|--out,${WORK}/blocked,${tipsources}|^tipgroups: ${WORK}/blocked/kelva.txt kann nicht geschrieben werden\n$"
+         "1|--out,/dev/null/x,${tipsources}|^tipgroups: Ordner /dev/null/x kann nicht angelegt werden\n$"
+         "0|--summary,--out,${WORK}/out,${tipsources}|^[0-9]+ Tips: A=[0-9]+ "
+         "1|>full,--summary,--out,${WORK}/out,${tipsources}|^tipgroups: Die Ausgabe kann nicht geschrieben werden: kein Platz mehr auf dem Datenträger\n$"
+         "1|>full,--check,${disk},${tipsources}|^tipgroups: Die Ausgabe kann nicht geschrieben werden: kein Platz mehr auf dem Datenträger\n$")
   elseif(name STREQUAL "helpview")
     list(APPEND runs
          "2||^helpview: DATEI.hlp fehlt${more}"
