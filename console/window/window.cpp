@@ -239,6 +239,7 @@ bool Window::create(std::string* error) {
   sdl::SetWindowMinimumSize(win_, kWidth, kHeight);
   seticon();
   xfd_ = xconnectionfd(win_);
+  catchconnectionloss();
   int w = 0, h = 0;
   sdl::GetWindowSize(win_, &w, &h);
   setplacement(w, h);

@@ -12,4 +12,9 @@ namespace console::window {
 // The descriptor, or -1 where the window is not on X11 (Wayland, say) or it cannot be had.
 int xconnectionfd(SDL_Window* win);
 
+// Where the window is on X11: a broken connection to the display (the X server gone) is said
+// in German, "Die Verbindung zur Anzeige ist abgebrochen.", and ends the program with exit
+// code 1 through exit(), in place of Xlib's own English message.
+void catchconnectionloss();
+
 }  // namespace console::window

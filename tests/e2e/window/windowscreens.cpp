@@ -569,6 +569,10 @@ bool brokencopy(const std::string& install, Break how, int sig) {
     setenv("HOME", home.c_str(), 1);
     setenv("KELVMARK_CONSOLE", "window", 1);
     unsetenv("KELVMARK_WINDOW_SHOT");
+    if (how == Break::DisplayLost) {
+      int err = open((base + "/lost.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) dup2(err, 2);
+    }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -628,6 +632,16 @@ bool brokencopy(const std::string& install, Break how, int sig) {
   if (std::filesystem::exists(target + "/grosz.dat")) {
     std::printf("FEHLER: Die Kopie lief bis zum Ende\n");
     ok = false;
+  }
+  if (how == Break::DisplayLost) {
+    // The loss is said in German, without Xlib's English line.
+    std::ifstream said(base + "/lost.stderr");
+    std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    if (text.find("Die Verbindung zur Anzeige ist abgebrochen.") == std::string::npos ||
+        text.find("X connection") != std::string::npos || text.find("XIO") != std::string::npos) {
+      std::printf("FEHLER: Der Verlust der Anzeige ist nicht deutsch gesagt: %s\n", text.c_str());
+      ok = false;
+    }
   }
   if (ok) std::printf("   beendet (Status %d), keine halbe Kopie\n", status);
   return ok;
