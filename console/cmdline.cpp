@@ -44,8 +44,13 @@ int codeof(const Option& o, int index) {
   return o.letter != 0 ? static_cast<unsigned char>(o.letter) : kLongOnly + index;
 }
 
+// What the user typed, in quotes; a control character shows as "?", so that the message
+// stays one line and sends the terminal nothing but text.
 std::string quoted(std::string_view s) {
-  return "\u201E" + std::string(s) + "\u201C";
+  std::string shown(s);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return "\u201E" + shown + "\u201C";
 }
 
 // The option as the user meets it in the usage: "-o" where it has a letter, else "--name".

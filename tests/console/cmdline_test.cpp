@@ -204,6 +204,10 @@ TEST(CmdLine, EveryWrongUseIsNamedInOneLineAndEndsWithTwo) {
       {&kBare, {"--window", "x"}, "unerwartetes Argument \u201Ex\u201C (das Programm nimmt keine)"},
       {&kBare, {"--window", "--help"}, "--help geht nur allein, ohne weitere Argumente"},
       {&kBare, {"-o", "x"}, "unbekannte Option \u201E-o\u201C"},
+      // What the user typed is shown with its control characters as "?": the message stays
+      // one line and sends the terminal no sequence of its own.
+      {&kBare, {"a\nb"}, "unerwartetes Argument \u201Ea?b\u201C (das Programm nimmt keine)"},
+      {&kLine, {"--x\x1b[2J\r", "in"}, "unbekannte Option \u201E--x?[2J?\u201C"},
       {&kBare,
        {"--", "--window"},
        "unerwartetes Argument \u201E--window\u201C (das Programm nimmt keine)"},
