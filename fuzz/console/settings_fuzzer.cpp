@@ -11,7 +11,9 @@
 // when it is a number of milliseconds alone; the screen size is 0-9999 rows and columns, as
 // written when it is a number alone; the command line starts the program with the options
 // and as many arguments as it takes, answers on standard output, or refuses on standard
-// error, named, with a pointer to --help, and says the same when it is read again.
+// error in one line (whatever the arguments hold) and a pointer to --help, and says the
+// same when it is read again.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -199,8 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!refused.empty() || (said != line.usage && !version)) fail("an answer that is no answer");
   } else if (code == 2) {
     if (!said.empty() || refused.rfind(name + ": ", 0) != 0 ||
-        !refused.ends_with("\nMehr mit --help\n"))
-      fail("a refusal without its name and its pointer to --help: " + refused);
+        !refused.ends_with("\nMehr mit --help\n") ||
+        std::count(refused.begin(), refused.end(), '\n') != 2)
+      fail("a refusal not in its two lines: " + refused);
   } else {
     fail("the command line gave " + std::to_string(code));
   }
