@@ -150,6 +150,8 @@ void checkguarded(uint8_t how) {
     });
   });
   stdout = saved;
+  // The guarded main closes standard output only after a body that returned.
+  if ((how & 3) != 0) std::fclose(out);  // NOLINT(cppcoreguidelines-owning-memory)
   const bool written = ((how >> 2) & 3) == 0 || ((how >> 2) & 3) == 3;
   const int want = (how & 3) == 0 && written ? 3 : 1;
   if (ended != want) fail("guardedmain gave " + std::to_string(ended));
