@@ -1,11 +1,12 @@
 // Any bytes as a help file for the reader of helpdump and helpcheck: the image and every
 // topic it names, the checker's list and the decompiled text. What the tools find whole
-// enough to show, the viewer's reader opens. What the decompiler writes of a file the
-// compiler accepts again goes round unchanged: compiled, decompiled and compiled once more
-// it gives the same bytes.
+// enough to show, the viewer's reader opens, and it finds the file whole where they do.
+// What the decompiler writes of a file the compiler accepts again goes round unchanged:
+// compiled, decompiled and compiled once more it gives the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (helpc::imageproblem(image).empty()) {
     console::setmemoryfile("fuzz.hlp", data, size);
     require(help::helpopen("fuzz.hlp"));
+    require(help::helpisopen());
     help::helpclose();
+    // The tools and the reader agree on whether the file is whole: every entry's topic in it.
+    {
+      const std::unique_ptr<help::HelpFile> file = help::HelpFile::open("fuzz.hlp");
+      require(file != nullptr);
+      require(file->whole() == helpc::wholeproblem(image).empty());
+    }
     console::setmemoryfile("fuzz.hlp", nullptr, 0);
   }
 
