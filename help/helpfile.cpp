@@ -155,7 +155,7 @@ class Window {
       have_ = console::fileread(handle_, bytes_.size(), bytes_.data());
       if (have_ == 0) return false;
     }
-    *b = bytes_[at - start_];
+    *b = bytes_[static_cast<size_t>(at - start_)];
     return true;
   }
 
