@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -71,7 +73,15 @@ std::string prefixof(const std::string& name, int k, const std::vector<std::stri
 // to (entries that share a topic show it once).
 std::vector<Shown> readall() {
   std::vector<Shown> shown;
-  if (!help::helpopen(kName)) return shown;
+  // The check of the file as a whole (kelvmark's note on a damaged file) takes it, or not,
+  // before the viewer's reader: a file it finds whole, the reader opens.
+  const std::unique_ptr<help::HelpFile> file = help::HelpFile::open(kName);
+  const bool filewhole = file != nullptr && file->whole();
+  if (!help::helpopen(kName)) {
+    if (filewhole) std::abort();
+    return shown;
+  }
+  if (!help::helpisopen()) std::abort();
   std::set<std::pair<uint32_t, int>> seen;
   help::RenderedRow row;
   const int width = help::helpwidth();
@@ -83,7 +93,7 @@ std::vector<Shown> readall() {
     const uint32_t offset = e.offset;
     const int lines = e.lines;
     help::loadtopic(offset, lines);
-    (void)help::topictitle();
+    if (help::titlecells(help::topictitle()) < 0) std::abort();
     for (int i = 0; i <= help::topiclines() + 1; ++i) (void)help::linetable(i);
     const int found = help::findentry(name, help::Match::exact);
     const bool show =
