@@ -307,6 +307,18 @@ TEST(CheckFile, FailsOnARowThatBeginsWithASwitchOrPartsANumberFromItsUnit) {
   EXPECT_GT(apart.rows, 6);
 }
 
+// A break the tip writes itself, before or after a fixed line, parts nothing: only a wrap can.
+TEST(CheckFile, ABreakBeforeOrAfterAFixedLineOfTheTipPartsNoNumber) {
+  for (const char* body : {"Höchstens 7 °C, dann 5\n|°C kälter.\n", "|Stufe 5\n2 Minuten.\n",
+                           "Nachspülen 5\n|0ssig   1 Teil\n"}) {
+    const Parsed p = parse(replaced(kGood, "Höchstens 7 °C.\n", body));
+    ASSERT_TRUE(p.errors.empty()) << p.errors.front();
+    const CheckReport r = checkbytes(p.tips, compiled(generated(p.tips, kK)));
+    EXPECT_TRUE(r.errors.empty()) << body << ": " << r.errors.front();
+    EXPECT_EQ(r.partednumbers, 0) << body;
+  }
+}
+
 TEST(CheckFile, EveryWordOfTheListMustReachItsTipByThePrefixSearch) {
   const Parsed p = parse(kGood);
   std::vector<std::string> errors;

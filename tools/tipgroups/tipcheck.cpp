@@ -138,6 +138,20 @@ std::vector<std::u32string> topicrows(std::vector<bool>* switchfirst) {
 
 // The word a row ends with and the word the next row begins with (punctuation at the end
 // of a word left out).
+// A row's characters without its blanks and the marks of emphasis and links, to tell a row
+// by the line of the tip it shows.
+std::u32string squeezed(const std::u32string& row) {
+  std::u32string out;
+  for (char32_t c : row) {
+    if (c == U' ' || c == U'\t' || c == U'\u00A0' || c == U'*' || c == U'~' || c == U'[' ||
+        c == U']') {
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
 std::u32string lastword(const std::u32string& row) {
   size_t end = row.find_last_not_of(U' ');
   if (end == row.npos) return {};
@@ -385,6 +399,15 @@ void checkfile(const std::vector<Tip>& tips, const std::string& name, const std:
         help::loadtopic(static_cast<uint32_t>(offset[i]), tiplines[i]);
         std::vector<bool> switchfirst;
         const std::vector<std::u32string> rows = topicrows(&switchfirst);
+        // A row the tip writes as a fixed line ("|") ends and begins where the tip says: the
+        // break before or after it is no wrap that could part a number from its unit.
+        std::set<std::u32string> fixedrows;
+        for (const std::string& line : t.body) {
+          std::u32string text;
+          if (!line.empty() && line[0] == '|' && decodeutf8(line.substr(1), text)) {
+            fixedrows.insert(squeezed(text));
+          }
+        }
         for (size_t r = 0; r < rows.size(); ++r) {
           if (switchfirst[r]) {
             ++report.switchfirst;
@@ -392,6 +415,10 @@ void checkfile(const std::vector<Tip>& tips, const std::string& name, const std:
                  " begins with an emphasis switch: \"" + utf8(rows[r]) + "\"");
           }
           if (r + 1 == rows.size()) continue;
+          if (fixedrows.count(squeezed(rows[r])) != 0 ||
+              fixedrows.count(squeezed(rows[r + 1])) != 0) {
+            continue;
+          }
           const std::u32string end = lastword(rows[r]);
           const std::u32string next = firstword(rows[r + 1]);
           if (end.empty() || next.empty()) continue;
