@@ -103,6 +103,12 @@ foreach(entry IN LISTS PROGRAMS)
          "2|a.hlp,N,x|^helpview: unerwartetes Argument „x“ \\(nach NAME kommt keines mehr\\)${more}"
          "2|${HLP},€|^helpview: der Name „€“ hat Zeichen außerhalb von Codepage 437${more}")
   endif()
+  # tipgroups reads, writes or checks the whole collection of tips in some rows: under the
+  # sanitizers on a busy machine that takes far longer than any other program's answer.
+  set(limit 20)
+  if(name STREQUAL "tipgroups")
+    set(limit 300)
+  endif()
   foreach(run IN LISTS runs)
     string(REPLACE "|" ";" run "${run}")
     list(GET run 0 want)
@@ -118,7 +124,7 @@ foreach(entry IN LISTS PROGRAMS)
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TERM ${path} ${args}
                     INPUT_FILE /dev/null ${output} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                    ERROR_VARIABLE err TIMEOUT 20)
+                    ERROR_VARIABLE err TIMEOUT ${limit})
     if(want EQUAL 0)
       set(said "${out}")
       set(quiet "${err}")
