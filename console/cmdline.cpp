@@ -90,27 +90,6 @@ std::string longproblem(const CommandLine& line, std::string_view arg) {
   return "unbekannte Option " + quoted(arg.substr(0, 2 + name.size()));
 }
 
-// Why a write failed, in the words the help tools use for their output.
-std::string writeproblem(int why) {
-  switch (why) {
-    case ENOSPC:
-    case EDQUOT:
-      return "kein Platz mehr auf dem Datentr\u00E4ger";
-    case EFBIG:
-      return "die Datei wird zu gro\u00DF";
-    case EBADF:
-      return "sie ist nicht ge\u00F6ffnet";
-    case EIO:
-      return "Ein-/Ausgabefehler";
-    case EPIPE:
-      return "der Empf\u00E4nger liest nicht mehr";
-    case 0:
-      return "Schreibfehler";
-    default:
-      return "Schreibfehler (" + std::to_string(why) + ")";
-  }
-}
-
 // Writes the whole text to `out`; false when any of it could not be written.
 bool answer(std::FILE* out, std::string_view text) {
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
@@ -263,6 +242,26 @@ int readcmdline(int argc, const char* const* argv, const CommandLine& line, Argu
                  line.name.data());
     std::fflush(err);
     return 1;
+  }
+}
+
+std::string writeproblem(int why) {
+  switch (why) {
+    case ENOSPC:
+    case EDQUOT:
+      return "kein Platz mehr auf dem Datentr\u00E4ger";
+    case EFBIG:
+      return "die Datei wird zu gro\u00DF";
+    case EBADF:
+      return "sie ist nicht ge\u00F6ffnet";
+    case EIO:
+      return "Ein-/Ausgabefehler";
+    case EPIPE:
+      return "der Empf\u00E4nger liest nicht mehr";
+    case 0:
+      return "Schreibfehler";
+    default:
+      return "Schreibfehler (" + std::to_string(why) + ")";
   }
 }
 

@@ -60,6 +60,10 @@ int readcmdline(int argc, const char* const* argv, const CommandLine& line, Argu
 // argument that cannot be used): "NAME: WHAT" and "Mehr mit --help" on `err`. Returns 2.
 int refusecmdline(const CommandLine& line, std::string_view what, std::FILE* err);
 
+// Why a write failed (an errno value, 0 when none is known), in the words every program
+// uses for output that did not arrive ("kein Platz mehr auf dem Datenträger").
+std::string writeproblem(int why);
+
 // The lines of --version after the program's own: the licence.
 extern const std::string_view kLicenceLines;
 

@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 
+#include "console/cmdline.h"
 #include "tools/helpc/helpimage.h"
 
 namespace helpc {
@@ -211,26 +212,6 @@ void writestdout(std::string_view bytes) {
 
 namespace {
 
-std::string writereason(int err) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-      return "kein Platz mehr auf dem Datentr\u00E4ger";
-    case EFBIG:
-      return "die Datei wird zu gro\u00DF";
-    case EBADF:
-      return "sie ist nicht ge\u00F6ffnet";
-    case EIO:
-      return "Ein-/Ausgabefehler";
-    case EPIPE:
-      return "der Empf\u00E4nger liest nicht mehr";
-    case 0:
-      return "Schreibfehler";
-    default:
-      return "Schreibfehler (" + std::to_string(err) + ")";
-  }
-}
-
 // Standard output is written and closed; false (with the message printed) when something
 // written did not arrive.
 bool closestdout(const char* tool) {
@@ -250,7 +231,7 @@ bool closestdout(const char* tool) {
   }
   if (failed)
     std::fprintf(stderr, "%s: Die Ausgabe kann nicht geschrieben werden: %s\n", tool,
-                 writereason(err).c_str());
+                 console::writeproblem(err).c_str());
   return !failed;
 }
 
