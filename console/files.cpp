@@ -60,6 +60,20 @@ bool refill(OpenFile& f, uint64_t pos) {
   return true;
 }
 
+// Reads up to `n` bytes from the current position straight into `out`, going on after a
+// short read until the end of the file. Returns the bytes read.
+size_t readdirect(OpenFile& f, uint8_t* out, size_t n) {
+  size_t done = 0;
+  while (done < n && f.pos + done < f.size) {
+    const ssize_t got = pread(f.fd, out + done, n - done, static_cast<off_t>(f.pos + done));
+    if (got < 0 && errno == EINTR) continue;
+    ++st().readcalls;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
 }  // namespace
 
 int fileopen(std::string_view name) {
@@ -119,6 +133,14 @@ size_t fileread(int handle, size_t n, void* buf) {
   }
   while (done < n) {
     if (f->pos < f->bufstart || f->pos >= f->bufstart + f->buflen) {
+      if (n - done >= kFileBuffer) {
+        // A large read goes straight to the caller: one call for all of it, not one for
+        // every buffer's worth.
+        const size_t got = readdirect(*f, out + done, n - done);
+        done += got;
+        f->pos += got;
+        break;
+      }
       if (!refill(*f, f->pos)) break;
     }
     auto at = static_cast<size_t>(f->pos - f->bufstart);

@@ -1,6 +1,7 @@
 // Reading files by position: open read-only, read, seek, skip, close. Every handle reads
 // through its own buffer, so many small reads and seeks near each other cost one system
-// read per buffer's worth of file.
+// read per buffer's worth of file; a read of a buffer's worth or more that the buffer does
+// not hold goes straight to the caller's memory in one system read.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "help/helpfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -141,28 +142,30 @@ int HelpFile::findentry(std::string_view text, Match mode) {
 
 namespace {
 
-// The file read front to back through a window larger than the readers' small reads.
+// The file read front to back through a window much larger than the readers' small reads.
 class Window {
  public:
-  explicit Window(int handle) : handle_(handle), bytes_(kSize) {}
+  explicit Window(int handle) : handle_(handle), bytes_(new uint8_t[kSize]) {}
 
-  // The byte at `at`; false when the file ends before it.
-  bool byte(uint64_t at, uint8_t* b) {
-    if (at < start_ || at - start_ >= have_) {
-      if (at > UINT32_MAX) return false;
-      console::fileseek(handle_, static_cast<uint32_t>(at));
-      start_ = at;
-      have_ = console::fileread(handle_, bytes_.size(), bytes_.data());
-      if (have_ == 0) return false;
-    }
-    *b = bytes_[static_cast<size_t>(at - start_)];
-    return true;
+  // The `n` bytes (at most 261) from `at` on; nullptr when the file ends before them.
+  const uint8_t* bytes(uint64_t at, size_t n) {
+    if (at >= start_ && at - start_ + n <= have_) return bytes_.get() + (at - start_);
+    if (at > UINT32_MAX) return nullptr;
+    console::fileseek(handle_, static_cast<uint32_t>(at));
+    start_ = at;
+    have_ = console::fileread(handle_, kSize, bytes_.get());
+    return n <= have_ ? bytes_.get() : nullptr;
   }
 
+  // Where the window's bytes start and end in the file, and the byte at `at` between them.
+  uint64_t start() const { return start_; }
+  uint64_t end() const { return start_ + have_; }
+  uint8_t at(uint64_t at) const { return bytes_[static_cast<size_t>(at - start_)]; }
+
  private:
-  static constexpr size_t kSize = 16384;
+  static constexpr size_t kSize = 32768;
   int handle_;
-  std::vector<uint8_t> bytes_;
+  std::unique_ptr<uint8_t[]> bytes_;
   uint64_t start_ = 0;
   size_t have_ = 0;  // the window holds the bytes [start_, start_ + have_)
 };
@@ -172,14 +175,59 @@ class Window {
 // bytes are shown by its last byte.
 bool topicwhole(Window& w, uint32_t offset, int lines) {
   uint64_t at = offset;  // the next length byte
-  uint8_t n = 0;
-  const int count = std::clamp(lines, 0, kMaxLines);
-  for (int i = 0; i <= count; ++i) {
-    if (!w.byte(at, &n)) return false;
-    at += 1 + uint64_t{n};
+  int left = lines + 1;  // length bytes still to read, the title's first
+  while (left > 0) {
+    if (w.bytes(at, 1) == nullptr) return false;
+    // The length bytes that lie in the window, without asking it each time.
+    const uint64_t end = w.end();
+    while (left > 0 && at < end) {
+      at += 1 + uint64_t{w.at(at)};
+      --left;
+    }
   }
-  return w.byte(at - 1, &n);
+  return w.bytes(at - 1, 1) != nullptr;
 }
+
+// The topics of the index, each once with the most lines an entry gives it (a topic that
+// holds that many lines holds fewer as well): many entries lead to the same topic, so an
+// open hash on the offset keeps each once.
+class TopicSet {
+ public:
+  explicit TopicSet(size_t entries)
+      : slots_(std::bit_ceil(entries + entries / 2 + 2)),
+        shift_(64 - std::countr_zero(slots_.size())) {
+    topics_.reserve(std::min<size_t>(entries, 1024));
+  }
+
+  void add(uint32_t offset, int lines) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = static_cast<size_t>((uint64_t{offset} * 0x9E3779B97F4A7C15U) >> shift_) & mask;
+    for (;; i = (i + 1) & mask) {
+      const uint32_t slot = slots_[i];  // 1 + the topic's place in topics_, 0 for none
+      if (slot == 0) {
+        topics_.push_back(uint64_t{offset} << 8 | static_cast<uint64_t>(lines));
+        slots_[i] = static_cast<uint32_t>(topics_.size());
+        return;
+      }
+      uint64_t& t = topics_[slot - 1];
+      if (t >> 8 == offset) {
+        t = std::max(t, uint64_t{offset} << 8 | static_cast<uint64_t>(lines));
+        return;
+      }
+    }
+  }
+
+  // The topics in the order they lie in the file, as offset and line count in one number.
+  std::vector<uint64_t>& sorted() {
+    std::sort(topics_.begin(), topics_.end());
+    return topics_;
+  }
+
+ private:
+  std::vector<uint32_t> slots_;
+  int shift_;
+  std::vector<uint64_t> topics_;
+};
 
 }  // namespace
 
@@ -187,20 +235,20 @@ bool HelpFile::whole() {
   // The index first, then the topics in the order they lie in the file: so both are read
   // front to back (going to and fro between each entry and its topic would read a block of
   // the file again for every entry).
-  // Each topic as its offset and line count in one number (the count takes 8 bits).
-  std::vector<uint64_t> topics;
-  topics.reserve(static_cast<size_t>(last_) + 1);
-  console::fileseek(handle_, kIndexStart);
-  Scanned e;
-  for (int k = 0; k <= last_; ++k) {
-    if (!scanentry(handle_, entry_, &e)) return false;
-    topics.push_back(uint64_t{e.offset} << 8 |
-                     static_cast<uint64_t>(std::clamp(e.lines, 0, kMaxLines)));
-  }
-  std::sort(topics.begin(), topics.end());
-  topics.erase(std::unique(topics.begin(), topics.end()), topics.end());
   Window w(handle_);
-  for (const uint64_t t : topics) {
+  TopicSet topics(static_cast<size_t>(last_) + 1);
+  uint64_t at = kIndexStart;
+  for (int k = 0; k <= last_; ++k) {
+    // A length byte, the name, the topic offset and the line count.
+    const uint8_t* len = w.bytes(at, 1);
+    if (len == nullptr) return false;
+    const uint64_t tail = at + 1 + *len;
+    const uint8_t* entry = w.bytes(tail, 5);
+    if (entry == nullptr) return false;
+    topics.add(le32(entry), std::min<int>(entry[4], kMaxLines));
+    at = tail + 5;
+  }
+  for (const uint64_t t : topics.sorted()) {
     if (!topicwhole(w, static_cast<uint32_t>(t >> 8), static_cast<int>(t & 0xFF))) return false;
   }
   return true;

@@ -1,5 +1,6 @@
 // findentry over the largest index a help file can hold: 65,536 entries with 67-byte names
-// (4.8 MB), scanned from the first entry to the last. Counters: system reads per scan.
+// (4.8 MB), scanned from the first entry to the last. Counters: system reads per scan. And
+// the whole-file check on the largest bundled file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "console/files.h"
@@ -107,6 +109,24 @@ void BM_FindEntryBundledGroupFile(benchmark::State& state) {
   help::helpclose();
 }
 BENCHMARK(BM_FindEntryBundledGroupFile)->Unit(benchmark::kMicrosecond);
+
+// The check a file gets before the viewer shows it (its index and every topic's lines lie
+// in the file), on the largest bundled file: every tip in one file.
+void BM_WholeBundledFile(benchmark::State& state) {
+  const std::unique_ptr<help::HelpFile> file = help::HelpFile::open(KV_DISK_DIR "/alle.hlp");
+  if (file == nullptr) {
+    state.SkipWithError("build the tips first: " KV_DISK_DIR "/alle.hlp");
+    return;
+  }
+  uint64_t before = console::filereadcalls();
+  for (auto _ : state) {
+    if (!file->whole()) state.SkipWithError("the bundled file is not whole");
+  }
+  state.counters["reads_per_check"] =
+      benchmark::Counter(double(console::filereadcalls() - before) / double(state.iterations()));
+  state.counters["entries"] = file->last() + 1;
+}
+BENCHMARK(BM_WholeBundledFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -66,6 +66,33 @@ TEST(Files, SeeksInsideTheBufferDoNotReadAgain) {
   fileclose(h);
 }
 
+TEST(Files, LargeReadsTakeOneSystemReadAndKeepTheBytesInOrder) {
+  TempFile file(100000);
+  int h = fileopen(file.path());
+  ASSERT_GE(h, 0);
+  std::vector<uint8_t> buf(70000);
+  uint64_t before = filereadcalls();
+  ASSERT_EQ(fileread(h, buf.size(), buf.data()), buf.size());
+  EXPECT_EQ(filereadcalls() - before, 1u) << "not one call for every 4096 bytes";
+  for (size_t i = 0; i < buf.size(); ++i) ASSERT_EQ(buf[i], i % 251) << i;
+  // A large read that begins in the buffer takes what it holds, then the rest in one call.
+  fileseek(h, 10);
+  uint8_t b = 0;
+  ASSERT_EQ(fileread(h, 1, &b), 1u);
+  before = filereadcalls();
+  ASSERT_EQ(fileread(h, 20000, buf.data()), 20000u);
+  EXPECT_EQ(filereadcalls() - before, 1u);
+  for (size_t i = 0; i < 20000; ++i) ASSERT_EQ(buf[i], (11 + i) % 251) << i;
+  EXPECT_EQ(filepos(h), 20011u);
+  // At the end: what is there, then nothing.
+  fileseek(h, 90000);
+  EXPECT_EQ(fileread(h, buf.size(), buf.data()), 10000u);
+  EXPECT_EQ(buf[0], 90000 % 251);
+  EXPECT_EQ(buf[9999], 99999 % 251);
+  EXPECT_EQ(fileread(h, buf.size(), buf.data()), 0u);
+  fileclose(h);
+}
+
 TEST(Files, ShortReadsAndPositionsBeyondTheEnd) {
   TempFile file(100);
   int h = fileopen(file.path());
