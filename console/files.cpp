@@ -165,6 +165,11 @@ uint32_t filepos(int handle) {
   return f == nullptr ? 0 : static_cast<uint32_t>(std::min<uint64_t>(f->pos, UINT32_MAX));
 }
 
+uint64_t filesize(int handle) {
+  const OpenFile* f = lookup(handle);
+  return f == nullptr ? 0 : f->size;
+}
+
 void fileclose(int handle) {
   OpenFile* f = lookup(handle);
   if (f == nullptr) return;

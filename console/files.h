@@ -26,6 +26,7 @@ size_t fileread(int handle, size_t n, void* buf);
 void fileseek(int handle, uint32_t pos);    // position from the start of the file
 void fileskip(int handle, uint16_t count);  // forward from the current position
 uint32_t filepos(int handle);               // the current position (0 for a bad handle)
+uint64_t filesize(int handle);              // the size when it was opened (0 for a bad handle)
 void fileclose(int handle);                 // a bad or closed handle is ignored
 
 // The folder that holds the running program's executable (symbolic links resolved), or an

@@ -1,7 +1,6 @@
 #include "help/helpfile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -157,10 +156,10 @@ class Window {
     return n <= have_ ? bytes_.get() : nullptr;
   }
 
-  // Where the window's bytes start and end in the file, and the byte at `at` between them.
-  uint64_t start() const { return start_; }
+  // Where the window's bytes end in the file, and the bytes it holds before that.
   uint64_t end() const { return start_ + have_; }
   uint8_t at(uint64_t at) const { return bytes_[static_cast<size_t>(at - start_)]; }
+  const uint8_t* pointer(uint64_t at) const { return bytes_.get() + (at - start_); }
 
  private:
   static constexpr size_t kSize = 32768;
@@ -188,67 +187,38 @@ bool topicwhole(Window& w, uint32_t offset, int lines) {
   return w.bytes(at - 1, 1) != nullptr;
 }
 
-// The topics of the index, each once with the most lines an entry gives it (a topic that
-// holds that many lines holds fewer as well): many entries lead to the same topic, so an
-// open hash on the offset keeps each once.
-class TopicSet {
- public:
-  explicit TopicSet(size_t entries)
-      : slots_(std::bit_ceil(entries + entries / 2 + 2)),
-        shift_(64 - std::countr_zero(slots_.size())) {
-    topics_.reserve(std::min<size_t>(entries, 1024));
-  }
-
-  void add(uint32_t offset, int lines) {
-    const size_t mask = slots_.size() - 1;
-    size_t i = static_cast<size_t>((uint64_t{offset} * 0x9E3779B97F4A7C15U) >> shift_) & mask;
-    for (;; i = (i + 1) & mask) {
-      const uint32_t slot = slots_[i];  // 1 + the topic's place in topics_, 0 for none
-      if (slot == 0) {
-        topics_.push_back(uint64_t{offset} << 8 | static_cast<uint64_t>(lines));
-        slots_[i] = static_cast<uint32_t>(topics_.size());
-        return;
-      }
-      uint64_t& t = topics_[slot - 1];
-      if (t >> 8 == offset) {
-        t = std::max(t, uint64_t{offset} << 8 | static_cast<uint64_t>(lines));
-        return;
-      }
-    }
-  }
-
-  // The topics in the order they lie in the file, as offset and line count in one number.
-  std::vector<uint64_t>& sorted() {
-    std::sort(topics_.begin(), topics_.end());
-    return topics_;
-  }
-
- private:
-  std::vector<uint32_t> slots_;
-  int shift_;
-  std::vector<uint64_t> topics_;
-};
-
 }  // namespace
 
 bool HelpFile::whole() {
-  // The index first, then the topics in the order they lie in the file: so both are read
-  // front to back (going to and fro between each entry and its topic would read a block of
-  // the file again for every entry).
+  // A topic's title and each of its lines take at most 256 bytes with their length byte, so
+  // a topic that starts far enough before the end of the file lies in it whatever its bytes
+  // are. Only the topics that start near the end are read.
+  const uint64_t size = console::filesize(handle_);
+  std::vector<uint64_t> nearend;  // offset and line count in one number
   Window w(handle_);
-  TopicSet topics(static_cast<size_t>(last_) + 1);
-  uint64_t at = kIndexStart;
-  for (int k = 0; k <= last_; ++k) {
-    // A length byte, the name, the topic offset and the line count.
+  uint64_t at = kIndexStart;  // the next entry: a length byte, the name, offset and count
+  int k = 0;
+  while (k <= last_) {
+    // The window is made to hold the next entry whole; then every entry that lies whole in
+    // it is taken without asking it each time.
     const uint8_t* len = w.bytes(at, 1);
-    if (len == nullptr) return false;
-    const uint64_t tail = at + 1 + *len;
-    const uint8_t* entry = w.bytes(tail, 5);
-    if (entry == nullptr) return false;
-    topics.add(le32(entry), std::min<int>(entry[4], kMaxLines));
-    at = tail + 5;
+    if (len == nullptr || w.bytes(at, size_t{*len} + 6) == nullptr) return false;
+    const uint64_t end = w.end();
+    while (k <= last_ && at < end) {
+      const uint64_t next = at + 6 + w.at(at);
+      if (next > end) break;
+      const uint32_t offset = le32(w.pointer(next - 5));
+      const int lines = std::min<int>(w.at(next - 1), kMaxLines);
+      if (uint64_t{offset} + uint64_t(lines + 1) * 256 > size)
+        nearend.push_back(uint64_t{offset} << 8 | static_cast<uint64_t>(lines));
+      at = next;
+      ++k;
+    }
   }
-  for (const uint64_t t : topics.sorted()) {
+  // In the order they lie in the file, each once: read front to back.
+  std::sort(nearend.begin(), nearend.end());
+  nearend.erase(std::unique(nearend.begin(), nearend.end()), nearend.end());
+  for (const uint64_t t : nearend) {
     if (!topicwhole(w, static_cast<uint32_t>(t >> 8), static_cast<int>(t & 0xFF))) return false;
   }
   return true;

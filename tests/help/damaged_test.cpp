@@ -132,6 +132,12 @@ TEST(DamagedFile, TopicCutShortByTheEndOfTheFile) {
 TEST(DamagedFile, OnlyAFileWhoseIndexAndTopicsLieInItIsWhole) {
   const std::vector<Topic> topics = {{"t", {"eins", "zwei"}}, {"u", {"drei"}}};
   const std::string good = helpbytes(40, {{"A", 0}, {"B", 1}}, topics);
+  // A topic of the longest title and lines (256 bytes each with its length byte) that ends
+  // where the file ends, after a small topic whose count claims more lines than it holds.
+  const std::vector<Topic> longest = {
+      {"t", {"eins"}},
+      {std::string(255, 'T'), std::vector<std::string>(60, std::string(255, 'x'))}};
+  const std::string full = helpbytes(40, {{"A", 0, 5}, {"B", 1}}, longest);
   struct Case {
     const char* what;
     std::string bytes;
@@ -150,6 +156,8 @@ TEST(DamagedFile, OnlyAFileWhoseIndexAndTopicsLieInItIsWhole) {
        helpbytes(40, {{"A", 0, 250}, {"B", 0}}, {{"t", std::vector<std::string>(250, "x")}}), true},
       {"a name longer than 67 bytes", helpbytes(40, {{"A", 0}, {std::string(80, 'N'), 1}}, topics),
        true},
+      {"the longest lines up to the end of the file", full, true},
+      {"the longest lines, the file a byte short", full.substr(0, full.size() - 1), false},
   };
   for (const Case& c : cases) {
     MemoryFile file(c.bytes);
