@@ -144,27 +144,27 @@ namespace {
 // The file read front to back through a window much larger than the readers' small reads.
 class Window {
  public:
-  explicit Window(int handle) : handle_(handle), bytes_(new uint8_t[kSize]) {}
+  explicit Window(int handle) : handle_(handle), bytes_(kSize) {}
 
   // The `n` bytes (at most 261) from `at` on; nullptr when the file ends before them.
   const uint8_t* bytes(uint64_t at, size_t n) {
-    if (at >= start_ && at - start_ + n <= have_) return bytes_.get() + (at - start_);
+    if (at >= start_ && at - start_ + n <= have_) return bytes_.data() + (at - start_);
     if (at > UINT32_MAX) return nullptr;
     console::fileseek(handle_, static_cast<uint32_t>(at));
     start_ = at;
-    have_ = console::fileread(handle_, kSize, bytes_.get());
-    return n <= have_ ? bytes_.get() : nullptr;
+    have_ = console::fileread(handle_, kSize, bytes_.data());
+    return n <= have_ ? bytes_.data() : nullptr;
   }
 
   // Where the window's bytes end in the file, and the bytes it holds before that.
   uint64_t end() const { return start_ + have_; }
   uint8_t at(uint64_t at) const { return bytes_[static_cast<size_t>(at - start_)]; }
-  const uint8_t* pointer(uint64_t at) const { return bytes_.get() + (at - start_); }
+  const uint8_t* pointer(uint64_t at) const { return bytes_.data() + (at - start_); }
 
  private:
   static constexpr size_t kSize = 32768;
   int handle_;
-  std::unique_ptr<uint8_t[]> bytes_;
+  std::vector<uint8_t> bytes_;
   uint64_t start_ = 0;
   size_t have_ = 0;  // the window holds the bytes [start_, start_ + have_)
 };
