@@ -106,7 +106,9 @@ TEST(Signals, EverySignalThatEndsTheProgramRestoresTheTerminalAndEndsByIt) {
       std::string what = std::string(p.name) + " " + signame(sig);
       e2e::PtyJob job;
       ASSERT_TRUE(job.start({*p.path}, dir.path().string(), environment(dir.path()), false));
-      ASSERT_TRUE(job.readuntil(p.ready)) << what << "\n" << job.output();
+      // A program that never showed its screen: whether it ended (and how) tells why.
+      ASSERT_TRUE(job.readuntil(p.ready)) << what << ": " << describe(job.finish(100)) << "\n"
+                                          << job.output();
       job.readquiet(50);
       if (p.mouse) {
         ASSERT_TRUE(e2e::modesafter(job.output()).mouse) << what << ": no mouse reporting";
