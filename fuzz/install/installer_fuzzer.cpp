@@ -20,7 +20,11 @@
 //                 1  lines of the installer's command interpreter, one after the other on
 //                    the drives as the installer sets them up; the rest is the lines, parted
 //                    by CR or LF, in code page 437
-//                 2, 3  nothing yet
+//                 2  one input field on its own, as the installer's build without the mouse
+//                    has it; 3 the same with the mouse, as the main program has it. Then a
+//                    byte: bits 0-4 the width less one, bit 5 the keys typed ahead are kept,
+//                    bit 6 a key read and put back with unreadkey waits; a byte for the row
+//                    and one for the column; the rest is a key script
 //               bit 2  drive A: is the folder that the installer is told is its own (as
 //                      install names the folder it lies in), not the current folder
 //               bit 3  the current folder is one that was removed after it was entered (the
@@ -29,8 +33,9 @@
 // After every run: nothing exists in SANDBOX but box, nothing in box but those, the program
 // files, the user's file and the earlier installations are unchanged, and a program started
 // was started from a folder of a drive. A command that fails says why, and no drive's current
-// folder lies outside its drive. Then every drive is put back as it was. The sandbox goes at
-// exit.
+// folder lies outside its drive. A field that ended was ended by Enter or Esc, kept its width,
+// hid the cursor and took its click area away. Then every drive is put back as it was. The
+// sandbox goes at exit.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,11 +55,16 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keymap.h"
 #include "console/virtual/virtualconsole.h"
 #include "fuzz/keyscript.h"
 #include "install/dosshell.h"
 #include "install/drives.h"
 #include "install/installer.h"
+#include "screen/inputfield.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/textout.h"
 
 namespace fs = std::filesystem;
 
@@ -249,6 +259,44 @@ void runcommands(console::VirtualConsole& vc, std::span<const uint8_t> text) {
   });
 }
 
+// The text a field starts with: its width's first characters of these.
+constexpr std::string_view kFieldText = "KELVMARK ab  cd.txt  x y z 12345";
+
+// One input field, its width, place and the keys pending before it as `setup` says.
+void runfield(console::VirtualConsole& vc, bool mouse, std::span<const uint8_t> bytes) {
+  if (bytes.size() < 3) return;
+  const int width = (bytes[0] & 0x1F) + 1;
+  const bool keep = (bytes[0] & 0x20) != 0;
+  const bool unread = (bytes[0] & 0x40) != 0;
+  const int row = bytes[1] % 25 + 1;
+  const int col = bytes[2] % (81 - width) + 1;
+  fuzzscript::appendscript(vc, bytes.subspan(3));
+  std::string text(kFieldText.substr(0, static_cast<size_t>(width)));
+  bool ended = false;
+  uint16_t key = 0;
+  int areas = -1;
+  (void)console::run(vc, [&] {
+    screen::scrinit(mouse);
+    screen::putat(row, col, std::string(text.size(), ' '), 0x1F);
+    if (unread) {
+      screen::stuffkeys({console::charkey('q'), console::key::Home});
+      (void)screen::waitkey();
+      screen::unreadkey();
+    }
+    areas = screen::areacount();
+    key = screen::inputfield(row, col, text,
+                             keep ? screen::Typeahead::keep : screen::Typeahead::discard);
+    ended = true;
+    if (console::cursorvisible()) fail("the field left the cursor on");
+    if (screen::areacount() != areas) fail("the field left its click area");
+  });
+  if (!ended) return;
+  const uint8_t ch = console::keychar(key);
+  if (ch != console::keychar(console::key::Enter) && ch != console::keychar(console::key::Esc))
+    fail("a field ended by a key that is neither Enter nor Esc");
+  if (text.size() != static_cast<size_t>(width)) fail("a field changed its width");
+}
+
 // Makes a folder, enters it and removes it, so that it is the current folder and gone.
 void entergone() {
   const fs::path gone = box() / "gone";
@@ -278,6 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       runcommands(vc, bytes);
       break;
     default:
+      runfield(vc, (setup & 3) == 3, bytes);
       break;
   }
 
