@@ -29,6 +29,9 @@
 //                      install names the folder it lies in), not the current folder
 //               bit 3  the current folder is one that was removed after it was entered (the
 //                      floppy pulled out), so that nobody can say where it is
+//               bit 4  the system's file calls fail where a plan says (fuzz/faults.h): the
+//                      first byte after byte 0 is which calls may fail (fuzzfaults::Calls),
+//                      the next how many bytes the plan has, and they follow
 //
 // After every run: nothing exists in SANDBOX but box, nothing in box but those, the program
 // files, the user's file and the earlier installations are unchanged, and a program started
@@ -39,6 +42,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +61,7 @@
 #include "console/console.h"
 #include "console/keymap.h"
 #include "console/virtual/virtualconsole.h"
+#include "fuzz/faults.h"
 #include "fuzz/keyscript.h"
 #include "install/dosshell.h"
 #include "install/drives.h"
@@ -105,6 +110,7 @@ fs::path box() {
 }
 
 [[noreturn]] void fail(const std::string& what) {
+  fuzzfaults::disarm();  // the word gets out whatever the plan says
   std::fprintf(stderr, "installer_fuzzer: %s\n", what.c_str());
   std::abort();
 }
@@ -314,10 +320,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t setup = bytes[0];
   bytes = bytes.subspan(1);
 
+  std::span<const uint8_t> plan;
+  uint32_t calls = 0;
+  if ((setup & 0x10) != 0) {
+    if (bytes.size() < 2) return 0;
+    calls = bytes[0] & fuzzfaults::kAll;
+    const size_t n = std::min<size_t>(bytes[1], bytes.size() - 2);
+    plan = bytes.subspan(2, n);
+    bytes = bytes.subspan(2 + n);
+  }
   install::setsourcefolder((setup & 0x04) != 0 ? (box() / "a").string() : std::string());
   if ((setup & 0x08) != 0) entergone();
 
   console::VirtualConsole vc;
+  fuzzfaults::arm(plan, calls);
   switch (setup & 3) {
     case 0:
       runinstaller(vc, bytes);
@@ -329,6 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       runfield(vc, (setup & 3) == 3, bytes);
       break;
   }
+  fuzzfaults::disarm();
 
   for (const std::string& path : vc.execs()) {
     const std::string inside = box().string() + "/";
