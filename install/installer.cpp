@@ -137,6 +137,13 @@ void installmain() {
   // cannot enter or a copy that failed for any file ends the installation, so that nothing
   // lands in another folder and no incomplete program starts. md may fail because the folder
   // exists already (a second installation updates its files); cd then decides.
+  // The command lines below would take < or > in the name for a redirection: "md >nul" and
+  // "cd >nul" run without a name, and cd leaves the drive's own folder (HOME) current, so
+  // the files would be copied into it. No DOS name holds either character.
+  if (folder.find_first_of("<>") != std::string::npos) {
+    showmessage(kBadFolderName);
+    stopinstall();
+  }
   step(drivecommand);
   console::shell(makecommand);
   // cd without a name only shows where it stands: an empty or blank folder name would leave
