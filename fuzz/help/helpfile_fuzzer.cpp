@@ -87,12 +87,15 @@ std::vector<Shown> readall() {
   const int width = help::helpwidth();
   help::Entry e;
   std::vector<std::string> whole;  // the names of the entries read so far that are not damaged
-  for (int k = 0; k <= help::helplast() && help::readentry(k, &e); ++k) {
+  int k = 0;
+  for (; k <= help::helplast() && help::readentry(k, &e); ++k) {
     std::string name(e.name);  // the entry buffer is reused by the lookups
     const bool damaged = e.damaged;
     const uint32_t offset = e.offset;
     const int lines = e.lines;
     help::loadtopic(offset, lines);
+    // In a file found whole every topic holds all the lines its entry counts.
+    if (filewhole && help::topiclines() != std::min(lines, help::kMaxLines)) std::abort();
     if (help::titlecells(help::topictitle()) < 0) std::abort();
     for (int i = 0; i <= help::topiclines() + 1; ++i) (void)help::linetable(i);
     const int found = help::findentry(name, help::Match::exact);
@@ -110,6 +113,7 @@ std::vector<Shown> readall() {
     if (!show) (void)help::findentry(name.substr(0, 1), help::Match::prefix);
     if (!damaged) whole.push_back(name);
   }
+  if (filewhole && k != help::helplast() + 1) std::abort();  // and every entry is there
   (void)help::findentry("INHALTSVERZEICHNIS", help::Match::exact);
   help::helpclose();
   return shown;
