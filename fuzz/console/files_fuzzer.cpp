@@ -6,7 +6,8 @@
 //   byte 2      the calls that may fail (fuzzfaults::Calls)
 //   the rest    the steps, each a byte and its operands:
 //                 0 N   open the name kNames[N % 8]
-//                 1 H N read N * 7 bytes from handle H % 6
+//                 1 H N read N * 7 bytes from handle H % 6, or (N - 199) * 256 bytes when
+//                       N >= 200 (reads larger than the handle's buffer)
 //                 2 H A B  seek handle H to A * 256 + B, times 3
 //                 3 H N skip N * 13 bytes
 //                 4 H   close
@@ -17,7 +18,7 @@
 // Every read gives the bytes of the file from the handle's position, as many as asked for
 // and as the file holds; fewer only at the end of the file as it was opened, or where the
 // file changed (a handle may then give what it held before) or a read failed. Positions
-// move by what was read, seeked or skipped.
+// move by what was read, seeked or skipped; a handle's size is the file's when it was opened.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       case 1: {
         const int h = operand() % 6;
-        const size_t n = size_t{operand()} * 7;
+        const size_t count = operand();
+        const size_t n = count >= 200 ? (count - 199) * 256 : count * 7;
         std::vector<char> buf(n + 1, '\x55');
         fuzzfaults::arm(fault, calls);
         const size_t got = console::fileread(h, n, buf.data());
@@ -198,6 +200,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool known = h >= 1 && h <= console::kMaxFiles && model[h].open;
       const uint64_t want = known ? std::min<uint64_t>(model[h].pos, UINT32_MAX) : 0;
       if (console::filepos(h) != want) fail("wrong position of handle " + std::to_string(h));
+      if (console::filesize(h) != (known ? model[h].size : 0))
+        fail("wrong size of handle " + std::to_string(h));
     }
     if (console::filereadcalls() < readcalls) fail("the count of reads went back");
     readcalls = console::filereadcalls();
