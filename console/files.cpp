@@ -46,17 +46,24 @@ OpenFile* lookup(int handle) {
   return f.used ? &f : nullptr;
 }
 
+// One system read of up to `n` bytes at `pos`, again after an interruption; counted. The
+// bytes read, 0 at the end of the file or on an error.
+size_t systemread(int fd, uint8_t* out, size_t n, uint64_t pos) {
+  ssize_t got;
+  do {
+    got = pread(fd, out, n, static_cast<off_t>(pos));
+  } while (got < 0 && errno == EINTR);
+  ++st().readcalls;
+  return got > 0 ? static_cast<size_t>(got) : 0;
+}
+
 // Fills the buffer with the file bytes from `pos` on. Returns false at the end of the file.
 bool refill(OpenFile& f, uint64_t pos) {
   if (pos >= f.size) return false;
-  ssize_t got;
-  do {
-    got = pread(f.fd, f.buffer, kFileBuffer, static_cast<off_t>(pos));
-  } while (got < 0 && errno == EINTR);
-  ++st().readcalls;
-  if (got <= 0) return false;
+  const size_t got = systemread(f.fd, f.buffer, kFileBuffer, pos);
+  if (got == 0) return false;
   f.bufstart = pos;
-  f.buflen = static_cast<size_t>(got);
+  f.buflen = got;
   return true;
 }
 
@@ -65,11 +72,9 @@ bool refill(OpenFile& f, uint64_t pos) {
 size_t readdirect(OpenFile& f, uint8_t* out, size_t n) {
   size_t done = 0;
   while (done < n && f.pos + done < f.size) {
-    const ssize_t got = pread(f.fd, out + done, n - done, static_cast<off_t>(f.pos + done));
-    if (got < 0 && errno == EINTR) continue;
-    ++st().readcalls;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
+    const size_t got = systemread(f.fd, out + done, n - done, f.pos + done);
+    if (got == 0) break;
+    done += got;
   }
   return done;
 }

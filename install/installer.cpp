@@ -133,10 +133,6 @@ void installmain() {
   } closeguard;
   screen::puttext(18, 20, "Dateien werden kopiert. BITTE WARTEN...");
   screen::puttext(19, 20, "Nach der Installation wird das Programm gestartet.");
-  // Each step relies on the one before: a drive that is not there, a folder name that cd
-  // cannot enter or a copy that failed for any file ends the installation, so that nothing
-  // lands in another folder and no incomplete program starts. md may fail because the folder
-  // exists already (a second installation updates its files); cd then decides.
   // The command lines below would take < or > in the name for a redirection: "md >nul" and
   // "cd >nul" run without a name, and cd leaves the drive's own folder (HOME) current, so
   // the files would be copied into it. No DOS name holds either character.
@@ -144,6 +140,10 @@ void installmain() {
     showmessage(kBadFolderName);
     stopinstall();
   }
+  // Each step relies on the one before: a drive that is not there, a folder name that cd
+  // cannot enter or a copy that failed for any file ends the installation, so that nothing
+  // lands in another folder and no incomplete program starts. md may fail because the folder
+  // exists already (a second installation updates its files); cd then decides.
   step(drivecommand);
   console::shell(makecommand);
   // cd without a name only shows where it stands: an empty or blank folder name would leave
